@@ -41,7 +41,7 @@ void CreateForms() {
 void InitApplication() {
     if (CustomProc)
         return;
-    CustomProc = new TCustomProc;
+    CustomProc = new TCustomProc(ApplicationServices.Folders, *ApplicationServices.Prober);
     CommonLib = new TCommonLib(ApplicationServices.Folders, *ApplicationServices.Dialogs,
                                *ApplicationServices.System, *ApplicationServices.Prober);
     AppFunc = new TAppFunc(ApplicationServices.Folders);

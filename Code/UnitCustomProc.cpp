@@ -242,10 +242,8 @@ TOptionSelection TCustomProc::ReadOptions() const {
     return Selection;
 }
 
-std::string TCustomProc::CreateConvertParameter(const std::string& Source) {
-    // Only the rows of this file count, so a long list costs nothing more per file.
-    const std::vector<TSourceRow> Rows = FrmMainForm->ui->dxTreeSourceFileInfo->RowsOfFile(Source);
-    const TConvertInputs Inputs{Rows, ToEngineText(FrmMainForm->ui->edtOutputFolder->text()),
-                                [this] { ApplyCustomProfile(); }, [this] { return ReadOptions(); }};
-    return ::CreateConvertParameter(Source, Inputs, {*AppFunc, *FileFunc}, CommonLib->Params, Trim);
+TFileRequest TCustomProc::RequestOf(const TSourceRow& Row) const {
+    ApplyCustomProfile();
+    return {Row.SourceFileName, Row.StartTime, Row.EndTime, ReadOptions(),
+            ToEngineText(FrmMainForm->ui->edtOutputFolder->text())};
 }

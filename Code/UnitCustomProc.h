@@ -2,7 +2,7 @@
 
 #include "BatchDriver.h"
 #include "BatchHost.h"
-#include "ConvertParameter.h"
+#include "FileJob.h"
 #include "ProfileTuples.h"
 #include "Unit_ConfigInfo.h"
 
@@ -15,7 +15,9 @@ class QComboBox;
 // controls hold the state; the rules come from the engine.
 class TCustomProc {
 public:
-    TCustomProc() { BatchHost.SetDriver(Batch); }
+    TCustomProc(const TAppFolders& Folders, const IDurationProber& Prober) : Job(Folders, Prober) {
+        BatchHost.SetDriver(Batch);
+    }
 
     // Appends the list's entries to the combo and selects its default entry.
     void FillOptionCombo(QComboBox* Combo, ConfigInfo::TTextList List) const;
@@ -54,16 +56,15 @@ public:
     // options with the selected custom profile applied, as the conversion
     // applies it before it reads them.
     void ShowOutputSummary() const;
-    // Builds the encoder command for a source from the list and the combos;
-    // fills CommonLib's conversion parameters and Trim.
-    std::string CreateConvertParameter(const std::string& Source);
+    // What converting a row of the list asks for: the selected custom profile
+    // is applied again, then the options are read with the output folder.
+    TFileRequest RequestOf(const TSourceRow& Row) const;
 
-    // The trim range of the file being converted.
-    TTrimValues Trim;
-
-    // The batch conversion of the source list and the windows it works through.
+    // The batch conversion of the source list, the job each file goes
+    // through and the windows it works through.
+    const TFileJob Job;
     TBatchHost BatchHost;
-    TBatchDriver Batch{BatchHost};
+    TBatchDriver Batch{BatchHost, Job};
 
 private:
     QComboBox* ComboOf(TPresetOption Option) const;

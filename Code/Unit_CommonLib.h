@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AppFolders.h"
-#include "ConvertParameter.h"
 #include "ProcessControl.h"
 #include "UserDialogs.h"
 
@@ -14,15 +13,11 @@ class ISystemActions;
 class TSourceListView;
 
 // Common operations of the windows: message boxes, the stored custom profiles,
-// the output folder choice, adding source files, and the parameters of the
-// file being converted.
+// the output folder choice and adding source files.
 class TCommonLib {
 public:
     TCommonLib(const TAppFolders& Folders, IUserDialogs& Dialogs, ISystemActions& System,
                const IDurationProber& Prober);
-
-    // The current conversion parameters.
-    TConvertParameters Params;
 
     // The user's Config folder, with its trailing separator.
     std::string ConfigFolder() const { return Folders.ConfigFolder(); }

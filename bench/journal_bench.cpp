@@ -41,8 +41,9 @@ int main(int argc, char* argv[]) {
                                  std::to_string(Row) + " (rebroadcast).rmvb";
         Rows.Append(NewSourceRow(Path, "12.5 MB", "00:45:00"));
         if (Row < Count / 2)
-            Rows.SetOutcome(Row, {TRowOutcome::TKind::Converted, "/home/someone/Korvalin/Holiday " +
-                                                                     std::to_string(Row) + ".3gp"});
+            Rows.SetOutcome(Row,
+                            {TFileOutcome::TKind::Converted,
+                             "/home/someone/Korvalin/Holiday " + std::to_string(Row) + ".3gp"});
     }
     const std::string File = (FreshBenchFolder("korvalin-journal-bench") / "list-journal.txt");
     TListJournal Journal;

@@ -1,25 +1,6 @@
 #include "BatchDriver.h"
 
-#include "CommandLine.h"
-#include "FileFunc.h"
-#include "RunOutcome.h"
-
-#include <charconv>
-#include <optional>
-
 namespace {
-
-// The seconds after -t in an encoder command; none when it has no -t.
-std::optional<long long> CommandCutSeconds(const std::vector<std::string>& Words) {
-    for (size_t I = 0; I + 1 < Words.size(); ++I) {
-        long long Seconds = 0;
-        const std::string& Value = Words[I + 1];
-        if (Words[I] == "-t" &&
-            std::from_chars(Value.data(), Value.data() + Value.size(), Seconds).ec == std::errc())
-            return Seconds;
-    }
-    return std::nullopt;
-}
 
 // "Korvalin: 3 files converted", or "Korvalin: 2 of 3 files converted".
 std::string BatchEndNotice(int Converted, int Total) {
@@ -35,10 +16,10 @@ std::string BatchEndNotice(int Converted, int Total) {
 void TBatchDriver::ConvertFileList() {
     if (Running())
         return;
-    DoneCount = 0;
-    TotalCount = 0;
+    Done = 0;
+    Total = 0;
     for (int Row = 0; Row < Host.RowCount(); ++Row)
-        TotalCount += Host.RowChecked(Row) ? 1 : 0;
+        Total += Host.RowChecked(Row) ? 1 : 0;
     FailedFiles.clear();
     Host.ClearMarksOfCheckedRows();
     if (Host.RowCount() == 0) {
@@ -46,36 +27,28 @@ void TBatchDriver::ConvertFileList() {
         Host.HideProgress();
         return;
     }
-    FileIndex = 0;
+    Index = 0;
     Stopping = false;
     NextFile();
 }
 
 void TBatchDriver::NextFile() {
-    for (; FileIndex < Host.RowCount() && !Stopping; ++FileIndex) {
-        if (!Host.RowChecked(FileIndex))
+    for (; Index < Host.RowCount() && !Stopping; ++Index) {
+        if (!Host.RowChecked(Index))
             continue;
-        CurrentSource = Host.RowSource(FileIndex);
-        // Gone or replaced since it was added: a pipe or device would hold the encoder.
-        if (const TPathKind Kind = Host.PathKind(CurrentSource); Kind != TPathKind::RegularFile) {
-            NoteFailure(CurrentSource, Kind == TPathKind::Missing ? "the file no longer exists"
-                                                                  : "it is not a regular file");
-            continue;
-        }
+        const std::string Source = Host.RowSource(Index);
+        std::variant<TPreparedFile, TFileOutcome> Prepared;
         try {
-            ConvertCommand = Host.CreateConvertParameter(CurrentSource);
+            Prepared = Job.Prepare(Host.RequestOf(Index));
         } catch (const std::exception& Error) {
-            NoteFailure(CurrentSource, Error.what());
+            Prepared = Job.Refuse(Source, Error.what());
+        }
+        if (const auto* Refused = std::get_if<TFileOutcome>(&Prepared)) {
+            NoteFailure(Source, *Refused);
             continue;
         }
-        // The encoder refuses an empty cut; the user is told why in words.
-        if (const auto Cut = CommandCutSeconds(SplitCommandLine(ConvertCommand));
-            Cut && *Cut <= 0) {
-            NoteFailure(CurrentSource,
-                        "nothing to convert: the end time is not after the start time");
-            continue;
-        }
-        Host.WriteLog("parameter: " + ConvertCommand);
+        File = std::move(std::get<TPreparedFile>(Prepared));
+        LastOutputFolder = File.Command.Pieces.OutputFolder;
         ProgressTicks = 0;
         Host.ShowProgress();
         Step = TStep::BeforeFile;
@@ -90,14 +63,14 @@ void TBatchDriver::TimerElapsed() {
     case TStep::Idle:
         return;
     case TStep::BeforeFile:
-        if (StopRequested) { // stopped during the pause: this file is not started
-            ++FileIndex;
+        if (EndActionsSkipped) { // stopped during the pause: this file is not started
+            ++Index;
             NextFile();
             return;
         }
-        ++FileSerial;
+        ++Serial;
         RunEndKnown = false;
-        Host.StartRunner(ConvertCommand);
+        Host.StartRunner(File.Command.CommandLine);
         Step = TStep::EncoderStarting;
         Host.StartTimer(EncoderAppears);
         return;
@@ -123,64 +96,52 @@ void TBatchDriver::RunEnded(const TRunEnd& End) {
 
 void TBatchDriver::FinishFile() {
     Host.FreeRunner();
-    ++DoneCount;
-    for (const std::string& Note : LastRun.EncoderNotes)
-        Host.WriteLog("Convert note: " + CurrentSource + " (" + Note + ")");
-    const TRunOutcome Outcome = JudgeRun(
-        LastRun, ConvertCommand, [this](const std::string& Path) { return Host.FileExists(Path); });
-    if (Stopping) // a file the user stopped has not failed
-        RemovePartialOutput();
-    else if (!Outcome.Reason.empty())
-        NoteFailure(CurrentSource, Outcome.Reason);
-    else
-        Host.MarkRow(FileIndex, {TRowOutcome::TKind::Converted, Outcome.Output});
-    ++FileIndex;
+    ++Done;
+    const TFileOutcome Outcome = Job.Judge(File, LastRun, Stopping);
+    if (Outcome.Made())
+        Host.MarkRow(Index, Outcome);
+    else if (!Stopping ||
+             Outcome.Kind != TFileOutcome::TKind::Stopped) // the user's stop is no failure
+        NoteFailure(File.Source, Outcome);
+    ++Index;
     NextFile();
 }
 
 void TBatchDriver::EndBatch() {
     Step = TStep::Idle;
-    if (!StopRequested) {
+    if (!EndActionsSkipped) {
         if (Host.ShowOutputDirectoryChecked())
-            Host.OpenOutputFolder();
+            Host.OpenOutputFolder(LastOutputFolder);
         if (Host.ShutdownChecked()) {
             Host.PowerOffAndQuit();
             return;
         }
         if (!Stopping && !Host.ProgramWindowActive())
-            Host.NotifyDesktop(
-                BatchEndNotice(TotalCount - static_cast<int>(FailedFiles.size()), TotalCount));
+            Host.NotifyDesktop(BatchEndNotice(Total - static_cast<int>(FailedFiles.size()), Total));
         if (!FailedFiles.empty()) {
             std::string Text = "These files were not converted:";
-            for (const std::string& File : FailedFiles)
-                Text += "\n" + File;
+            for (const std::string& Failed : FailedFiles)
+                Text += "\n" + Failed;
             Host.ShowWarning(Text);
         }
     }
-    StopRequested = false;
+    EndActionsSkipped = false;
     Host.HideProgress();
 }
 
 void TBatchDriver::RequestStop(bool SkipEndActions) {
     if (!Running()) // answered after the batch had ended: nothing is left to stop
         return;
-    StopRequested = StopRequested || SkipEndActions;
-    FileIndex = Host.RowCount() + 10;
+    EndActionsSkipped = EndActionsSkipped || SkipEndActions;
+    Index = Host.RowCount() + 10;
     Stopping = true; // rows added meanwhile are not converted either
 }
 
-void TBatchDriver::RemovePartialOutput() {
-    if (const std::string Output = OutputFile(); !Output.empty())
-        Host.RemoveLeftoverPartialFiles(TFileFunc().FileFolder(Output));
+void TBatchDriver::RemovePartialOutput() const {
+    Job.RemovePartialOutput(File);
 }
 
-std::string TBatchDriver::OutputFile() const {
-    const std::vector<std::string> Words = SplitCommandLine(ConvertCommand);
-    return Words.empty() ? std::string() : Words.back();
-}
-
-void TBatchDriver::NoteFailure(const std::string& Source, const std::string& Reason) {
-    Host.WriteLog("Convert error: " + Source + " (" + Reason + ")");
-    Host.MarkRow(FileIndex, {TRowOutcome::TKind::NotConverted, Reason});
-    FailedFiles.push_back(Source + " (" + Reason + ")");
+void TBatchDriver::NoteFailure(const std::string& Source, const TFileOutcome& Outcome) {
+    Host.MarkRow(Index, Outcome);
+    FailedFiles.push_back(Source + " (" + Outcome.Reason + ")");
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "AdvanceSystem.h"
-#include "FileSystem.h"
-#include "SourceRowStore.h"
+#include "FileJob.h"
 
 #include <string>
 #include <vector>
@@ -11,19 +9,19 @@
 class IBatchHost {
 public:
     virtual ~IBatchHost() = default;
-    // The source list, read afresh at every test: its rows, whether a row's
-    // check cell reads "True", and its source path.
+    // The source list, read afresh at every test: its rows and whether a
+    // row's check cell reads "True".
     virtual int RowCount() const = 0;
     virtual bool RowChecked(int Row) const = 0;
     virtual std::string RowSource(int Row) const = 0;
+    // What converting a row asks for when its turn comes: its file and trim,
+    // the options with the selected custom profile applied again, and the
+    // output folder. May throw when the custom profile cannot be read.
+    virtual TFileRequest RequestOf(int Row) = 0;
     // Marks a row with how the batch left it; a new batch clears the marks of
     // the rows it takes, and the others keep how an earlier batch left them.
-    virtual void MarkRow(int Row, const TRowOutcome& Outcome) = 0;
+    virtual void MarkRow(int Row, const TFileOutcome& Outcome) = 0;
     virtual void ClearMarksOfCheckedRows() = 0;
-    // Builds the encoder command for a source (empty when the output type has
-    // none); may throw when the script cannot be written or the path quoted.
-    virtual std::string CreateConvertParameter(const std::string& Source) = 0;
-    virtual void WriteLog(const std::string& Line) = 0;
     virtual void ShowWarning(const std::string& Text) = 0;
     // Shows the progress window with its per-file bar at 0 and disables the main window.
     virtual void ShowProgress() = 0;
@@ -36,15 +34,10 @@ public:
     virtual void FreeRunner() = 0;
     // True while the encoder the runner started, or a program it started, runs.
     virtual bool EncoderRunning() const = 0;
-    virtual bool FileExists(const std::string& Path) const = 0;
-    // Removes what encoders that no longer run were writing in the folder.
-    virtual void RemoveLeftoverPartialFiles(const std::string& Folder) = 0;
-    // What a source path leads to when its turn comes.
-    virtual TPathKind PathKind(const std::string& Path) const = 0;
     // The end-of-batch choices of the main window and their actions.
     virtual bool ShowOutputDirectoryChecked() const = 0;
     virtual bool ShutdownChecked() const = 0;
-    virtual void OpenOutputFolder() = 0;
+    virtual void OpenOutputFolder(const std::string& Folder) = 0;
     // Saves the user settings, powers the computer off and ends the program.
     virtual void PowerOffAndQuit() = 0;
     // Whether one of the program's windows, the progress window included, is
@@ -60,16 +53,14 @@ public:
 // 2000 ms before each file, the runner, 3000 ms for the encoder to appear, then
 // a look every 100 ms until no encoder process is left; after the last file the
 // end-of-batch actions. Every wait is a state left to a timer, so the thread
-// that drives it never blocks. Files that are gone or are no longer regular
-// files, rows whose cut is empty, and files whose encoder could not start,
-// failed, left no output or could read only part of the source, are logged and
-// named in one warning at the end, with the encoder's own reason when it gave
-// one; only the others count as converted. A file the user stopped leaves
-// nothing in the output folder. A batch that ends by itself while the user looks elsewhere also
-// tells the desktop.
+// that drives it never blocks. Each file goes through the job, which checks,
+// builds, judges and logs; files that did not come out whole are marked and
+// named in one warning at the end, with the reason. A file the user stopped
+// leaves nothing in the output folder. A batch that ends by itself while the
+// user looks elsewhere also tells the desktop.
 class TBatchDriver {
 public:
-    explicit TBatchDriver(IBatchHost& Host) : Host(Host) {}
+    TBatchDriver(IBatchHost& Host, const TFileJob& Job) : Host(Host), Job(Job) {}
 
     // Its waits, in milliseconds.
     static constexpr int PauseBeforeFile = 2000;
@@ -89,32 +80,41 @@ public:
     // Removes what the current file's encoder was writing, once it has been
     // ended; a finished output has its own name already and stays, and so do
     // the files of encoders still running.
-    void RemovePartialOutput();
+    void RemovePartialOutput() const;
+    // Counts one output text of the current file; false for its first, which
+    // tells nothing yet.
+    bool CountOutputText() { return ++ProgressTicks > 1; }
     bool Running() const { return Step != TStep::Idle; }
 
-    // The batch's counters and flags, read by the progress window.
-    int TotalCount = 0;
-    int DoneCount = 0;
-    int FileIndex = 0;
-    int ProgressTicks = 0;
-    bool StopRequested = false;
-    std::string ConvertCommand;
+    // The batch's state, which the progress window reads.
+    int TotalCount() const { return Total; }
+    int DoneCount() const { return Done; }
+    int FileIndex() const { return Index; }
+    bool StopRequested() const { return EndActionsSkipped; }
+    // The file being converted, or the last one.
+    const TPreparedFile& Current() const { return File; }
     // Counts the files started, so that late output of a file is told apart.
-    int FileSerial = 0;
+    int FileSerial() const { return Serial; }
 
 private:
     enum class TStep { Idle, BeforeFile, EncoderStarting, EncoderRunning };
     void NextFile();
     void FinishFile();
     void EndBatch();
-    // Logs and marks the row being converted as not converted, and names it at the end.
-    void NoteFailure(const std::string& Source, const std::string& Reason);
-    // The output file that the current command names, empty when there is none.
-    std::string OutputFile() const;
+    // Marks the row being converted as not converted, and names it at the end.
+    void NoteFailure(const std::string& Source, const TFileOutcome& Outcome);
 
     IBatchHost& Host;
+    const TFileJob& Job;
     TStep Step = TStep::Idle;
-    std::string CurrentSource;
+    int Total = 0;
+    int Done = 0;
+    int Index = 0;
+    int ProgressTicks = 0;
+    int Serial = 0;
+    bool EndActionsSkipped = false;
+    TPreparedFile File;
+    std::string LastOutputFolder; // of the last command built since the start
     bool Stopping = false;
     bool RunEndKnown = false;
     TRunEnd LastRun;

@@ -3,7 +3,6 @@
 #include "AppFunc.h"
 #include "EventHandlers.h"
 #include "Globals.h"
-#include "OutputFile.h"
 #include "QtText.h"
 #include "QueuedDispatcher.h"
 #include "SysFunc.h"
@@ -15,7 +14,6 @@
 #include "ui_Unit_Converting.h"
 
 #include <QApplication>
-#include <filesystem>
 
 namespace {
 
@@ -46,21 +44,19 @@ std::string TBatchHost::RowSource(int Row) const {
     return SourceList().Row(Row)[FileNameColumn];
 }
 
-void TBatchHost::MarkRow(int Row, const TRowOutcome& Outcome) {
+TFileRequest TBatchHost::RequestOf(int Row) {
+    // The file's last row gives its trim, as when the file is listed twice.
+    const TSourceRow Last = SourceList().RowsOfFile(RowSource(Row)).back();
+    return CustomProc->RequestOf(Last);
+}
+
+void TBatchHost::MarkRow(int Row, const TFileOutcome& Outcome) {
     if (Row < SourceList().RowCount())
         SourceList().SetOutcome(Row, Outcome);
 }
 
 void TBatchHost::ClearMarksOfCheckedRows() {
     SourceList().ClearCheckedOutcomes();
-}
-
-std::string TBatchHost::CreateConvertParameter(const std::string& Source) {
-    return CustomProc->CreateConvertParameter(Source);
-}
-
-void TBatchHost::WriteLog(const std::string& Line) {
-    AppFunc->TryWriteLog(Line); // a log that cannot be written must not halt the batch
 }
 
 void TBatchHost::ShowWarning(const std::string& Text) {
@@ -80,19 +76,19 @@ void TBatchHost::HideProgress() {
 
 void TBatchHost::StartRunner(const std::string& Command) {
     // Texts and the end report of an earlier file that arrive late are dropped.
-    const int Serial = Driver->FileSerial;
+    const int Serial = Driver->FileSerial();
     TBatchDriver* Batch = Driver;
     if (!Dispatcher) // one for the batch's whole life: the progress window outlives every runner
         Dispatcher = std::make_unique<TQueuedDispatcher>(*frmConverting);
     Runner = std::make_unique<TAdvanceSystem>(
         Command,
         [Serial, Batch](const std::string& Text) {
-            if (Serial == Batch->FileSerial)
+            if (Serial == Batch->FileSerial())
                 frmConverting->ShowConvertProgress(FromEngineText(Text));
         },
         *Dispatcher, *AppFunc,
         [Serial, Batch](const TRunEnd& End) {
-            if (Serial == Batch->FileSerial)
+            if (Serial == Batch->FileSerial())
                 Batch->RunEnded(End);
         });
     Runner->Start();
@@ -112,14 +108,6 @@ bool TBatchHost::StopEncoder() {
     return !Run || CommonLib->ProcessControl().StopEncoder(*Run);
 }
 
-bool TBatchHost::FileExists(const std::string& Path) const {
-    return IsRegularFile(Path);
-}
-
-void TBatchHost::RemoveLeftoverPartialFiles(const std::string& Folder) {
-    evc::RemoveStalePartialFiles(Folder);
-}
-
 bool TBatchHost::ShowOutputDirectoryChecked() const {
     return FrmMainForm->ui->chkShowOutputDirectory->isChecked();
 }
@@ -136,8 +124,8 @@ void TBatchHost::NotifyDesktop(const std::string& Text) {
     CommonLib->System.Notify(Text);
 }
 
-void TBatchHost::OpenOutputFolder() {
-    CommonLib->ProcessControl().OpenFolder(CommonLib->Params.OutputFolder);
+void TBatchHost::OpenOutputFolder(const std::string& Folder) {
+    CommonLib->ProcessControl().OpenFolder(Folder);
 }
 
 void TBatchHost::PowerOffAndQuit() {

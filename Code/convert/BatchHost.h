@@ -18,10 +18,9 @@ public:
     int RowCount() const override;
     bool RowChecked(int Row) const override;
     std::string RowSource(int Row) const override;
-    void MarkRow(int Row, const TRowOutcome& Outcome) override;
+    TFileRequest RequestOf(int Row) override;
+    void MarkRow(int Row, const TFileOutcome& Outcome) override;
     void ClearMarksOfCheckedRows() override;
-    std::string CreateConvertParameter(const std::string& Source) override;
-    void WriteLog(const std::string& Line) override;
     void ShowWarning(const std::string& Text) override;
     void ShowProgress() override;
     void HideProgress() override;
@@ -31,14 +30,11 @@ public:
     // Ends the current file's encoder and waits until it is gone; false when
     // it could not be ended.
     bool StopEncoder();
-    bool FileExists(const std::string& Path) const override;
-    void RemoveLeftoverPartialFiles(const std::string& Folder) override;
     bool ProgramWindowActive() const override;
     void NotifyDesktop(const std::string& Text) override;
-    TPathKind PathKind(const std::string& Path) const override { return PathKindOf(Path); }
     bool ShowOutputDirectoryChecked() const override;
     bool ShutdownChecked() const override;
-    void OpenOutputFolder() override;
+    void OpenOutputFolder(const std::string& Folder) override;
     void PowerOffAndQuit() override;
     void StartTimer(int Milliseconds) override;
 

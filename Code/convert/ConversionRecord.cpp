@@ -100,11 +100,11 @@ std::string RecordLine(const TConversionEntry& Entry) {
     Line["versions"] = {{"korvalin-convert", Entry.ConverterVersion},
                         {"evc.exe", Entry.EncoderVersion},
                         {"ffmpeg", Entry.FfmpegVersion}};
-    Line["output"] = Entry.Output.empty()
-                         ? json()
-                         : FileJson(Entry.Output, Entry.OutputDigest, Entry.OutputSeconds);
-    Line["outcome"] = Entry.Outcome;
-    Line["reason"] = Entry.Reason;
+    const std::string& Output = Entry.Outcome.Output;
+    Line["output"] =
+        Output.empty() ? json() : FileJson(Output, Entry.OutputDigest, Entry.OutputSeconds);
+    Line["outcome"] = OutcomeWord(Entry.Outcome.Kind);
+    Line["reason"] = Entry.Outcome.Reason;
     return Line.dump(-1, ' ', false, NonUtf8);
 }
 

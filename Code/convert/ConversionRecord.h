@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDigest.h"
+#include "FileOutcome.h"
 
 #include <array>
 #include <cstdint>
@@ -25,11 +26,9 @@ struct TConversionEntry {
     std::string Command;
     std::string Script; // the one line the command's script held
     std::string ConverterVersion, EncoderVersion, FfmpegVersion;
-    std::string Output;
+    TFileOutcome Outcome; // with the output's path and the reason in words
     std::optional<TFileDigest> OutputDigest;
     double OutputSeconds = 0;
-    std::string Outcome; // converted, incomplete, failed, skipped or stopped
-    std::string Reason;  // in words; empty for a file converted
 };
 
 // The entry as one line of JSON, without the line feed.

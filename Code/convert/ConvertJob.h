@@ -1,14 +1,10 @@
 #pragma once
 
-#include "AppFolders.h"
 #include "ConversionRecord.h"
-#include "ConvertParameter.h"
+#include "FileJob.h"
 
 #include <atomic>
 #include <string>
-
-class TMediaDurationProber;
-class TRunControl;
 
 // What every file of a korvalin-convert run shares.
 struct TRunSettings {
@@ -32,12 +28,13 @@ public:
 };
 
 // One job of a run: converts a source at a time, with its script and log in
-// a folder of its own, so that jobs share nothing but the output folder.
+// a folder of its own, so that jobs share nothing but the output folder, and
+// records what became of each.
 class TConvertJob {
 public:
     // StopSignal is set once a signal stops the run.
     TConvertJob(int Number, const TRunSettings& Settings, const TRecordIndex& Done,
-                std::string JobFolder, const TMediaDurationProber& Prober, IJobProgress& Progress,
+                const std::string& JobFolder, const IDurationProber& Prober, IJobProgress& Progress,
                 const std::atomic<int>& StopSignal);
 
     // Converts the source, or skips it when the record shows its output as
@@ -47,16 +44,15 @@ public:
     TConversionEntry Convert(const std::string& Source, TRunControl& Control) const;
 
 private:
-    // Fills in the source's trim; false, with the reason in the entry, when
-    // the source cannot be converted.
-    bool ReadSource(TConversionEntry& Entry) const;
-    void Run(TConversionEntry& Entry, TRunControl& Control) const;
+    void ConvertUnlessDone(const TPreparedFile& File, TConversionEntry& Entry,
+                           TRunControl& Control) const;
+    void Run(const TPreparedFile& File, TConversionEntry& Entry, TRunControl& Control) const;
 
     const int Number;
     const TRunSettings& Settings;
     const TRecordIndex& Done;
-    const std::string JobFolder;
-    const TMediaDurationProber& Prober;
+    const IDurationProber& Prober;
+    const TFileJob Job;
     IJobProgress& Progress;
     const std::atomic<int>& StopSignal;
 };

@@ -110,18 +110,6 @@ long long SecondsOfTimeText(const std::string& Text) {
     return Seconds;
 }
 
-std::string GetStartTime(const std::string& SourceFile, const TConvertInputs& Inputs) {
-    std::string StartTime;
-    for (const TSourceRow& Row : Inputs.Rows) {
-        if (SameAsciiText(Row.SourceFileName, SourceFile)) {
-            StartTime = Row.StartTime;
-            if (Inputs.ApplyCustomProfile)
-                Inputs.ApplyCustomProfile();
-        }
-    }
-    return StartTime;
-}
-
 long long CutSecondsOf(const TSourceRow& Row) {
     return SecondsOfTimeText(Row.EndTime) - SecondsOfTimeText(Row.StartTime);
 }
@@ -129,11 +117,6 @@ long long CutSecondsOf(const TSourceRow& Row) {
 long long GetCutSeconds(const std::string& SourceFile, std::span<const TSourceRow> Rows) {
     const TSourceRow* Row = LastRowOf(SourceFile, Rows);
     return Row ? CutSecondsOf(*Row) : 0;
-}
-
-std::string GetCutDuration(const std::string& SourceFile, std::span<const TSourceRow> Rows) {
-    return LastRowOf(SourceFile, Rows) ? std::to_string(GetCutSeconds(SourceFile, Rows))
-                                       : std::string();
 }
 
 std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& AppFunc) {
@@ -147,42 +130,44 @@ std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& AppFu
     return Folder;
 }
 
-std::string CreateConvertParameter(const std::string& SourceFile, const TConvertInputs& Inputs,
-                                   const TConvertServices& Services, TConvertParameters& Params,
-                                   TTrimValues& TrimValues) {
+TConvertCommand CreateConvertParameter(const TConvertInputs& Inputs,
+                                       const TConvertServices& Services) {
+    const std::string& SourceFile = Inputs.Row.SourceFileName;
     if (!IsSafeSourcePath(SourceFile))
         throw EUnsafeSourcePath(SourceFile);
 
-    TrimValues.StartTime = GetStartTime(SourceFile, Inputs);
-    TrimValues.CutDuration = GetCutDuration(SourceFile, Inputs.Rows);
-    Params.CutParam = TrimValues.StartTime.empty() || TrimValues.CutDuration.empty()
+    TConvertCommand Command;
+    TConvertParameters& Params = Command.Pieces;
+    Command.Trim = {Inputs.Row.StartTime, std::to_string(CutSecondsOf(Inputs.Row))};
+    Params.CutParam = Command.Trim.StartTime.empty()
                           ? std::string()
-                          : " -ss " + TrimValues.StartTime + " -t " + TrimValues.CutDuration;
+                          : " -ss " + Command.Trim.StartTime + " -t " + Command.Trim.CutDuration;
 
     Params.EncoderFile = Services.AppFunc.Folders().ProgramFile("evc.exe");
     Params.SourceFile = SourceFile;
-    const TOptionSelection Options = Inputs.ReadOptions ? Inputs.ReadOptions() : TOptionSelection();
-    ReadOptionPieces(Options, Params);
+    ReadOptionPieces(Inputs.Options, Params);
 
     Params.OutputFolder = GetOutputFolder(Inputs.OutputFolderText, Services.AppFunc);
     Params.OutputName = Services.FileFunc.FileBaseName(SourceFile);
 
-    ReplaceFileContent(Services.AppFunc.Folders().ScriptFile(),
-                       "DirectShowSource(\"" + SourceFile +
-                           "\", fps=29.9700898503294, convertfps=true)\r\n");
+    Command.ScriptLine =
+        "DirectShowSource(\"" + SourceFile + "\", fps=29.9700898503294, convertfps=true)";
+    ReplaceFileContent(Services.AppFunc.Folders().ScriptFile(), Command.ScriptLine + "\r\n");
 
-    return AssembleCommand(Params, Services);
+    Command.CommandLine = AssembleCommand(Params, Services, Command.OutputFile);
+    return Command;
 }
 
-std::string AssembleCommand(const TConvertParameters& Params, const TConvertServices& Services) {
+std::string AssembleCommand(const TConvertParameters& Params, const TConvertServices& Services,
+                            std::string& OutputFile) {
     std::string Pieces;
     if (!CommandPieces(Params, Pieces)) {
         if (Trim(Params.CodecParam).starts_with("-none"))
             Services.AppFunc.TryWriteLog("Create convert parameter failure.");
         return std::string();
     }
-    const std::string OutputPath = Services.FileFunc.UniqueFileName(
-        Params.OutputFolder + Params.OutputName + Params.OutputExt);
+    OutputFile = Services.FileFunc.UniqueFileName(Params.OutputFolder + Params.OutputName +
+                                                  Params.OutputExt);
     return Params.EncoderFile + " -y -i \"" + Services.AppFunc.Folders().ScriptFile() + "\"" +
-           Pieces + " \"" + OutputPath + "\"";
+           Pieces + " \"" + OutputFile + "\"";
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -41,14 +40,24 @@ struct TTrimValues {
     std::string CutDuration;
 };
 
-// What the builder asks of the windows. The custom profile is applied again for
-// every row of the file before the options are read, so the options are read
-// through a call, after that.
+// What the builder is given for one file: its row as the list holds it (the
+// custom profile already applied to the options), and the output folder as
+// the user typed it.
 struct TConvertInputs {
-    std::span<const TSourceRow> Rows;
+    TSourceRow Row;
+    TOptionSelection Options;
     std::string OutputFolderText;
-    std::function<void()> ApplyCustomProfile;
-    std::function<TOptionSelection()> ReadOptions;
+};
+
+// One file's encoder command and what it is made of, so that nobody reads a
+// command line again to find its parts.
+struct TConvertCommand {
+    // Empty when the output type's codec arguments form no command.
+    std::string CommandLine;
+    std::string ScriptLine; // the script's one line, without its line end
+    std::string OutputFile; // the free name the command writes to
+    TConvertParameters Pieces;
+    TTrimValues Trim;
 };
 
 // The helpers the builder logs and names files through; the encoder and the
@@ -67,28 +76,26 @@ public:
 // True when the path holds no double quote, line break or NUL.
 bool IsSafeSourcePath(const std::string& Path);
 
-// Builds the encoder command for one source file: re-applies the custom profile,
-// works out the trim range, creates the output folder, writes the script and
-// picks a free output name. Returns the command line, or an empty text when the
-// output type's codec arguments form no command. Throws EFCreateError when the
-// script cannot be written and EUnsafeSourcePath for a path it cannot quote.
-std::string CreateConvertParameter(const std::string& SourceFile, const TConvertInputs& Inputs,
-                                   const TConvertServices& Services, TConvertParameters& Params,
-                                   TTrimValues& TrimValues);
+// Builds the encoder command for one source file: works out the trim range,
+// creates the output folder, writes the script and picks a free output name.
+// The command line is empty when the output type's codec arguments form no
+// command. Throws EFCreateError when the script cannot be written and
+// EUnsafeSourcePath for a path it cannot quote.
+TConvertCommand CreateConvertParameter(const TConvertInputs& Inputs,
+                                       const TConvertServices& Services);
 
 // The steps of CreateConvertParameter that stand on their own. AssembleCommand
-// chooses the command form by the codec arguments and picks the free output name.
-// ReadOptionPieces fills the option pieces and the extension from a selection,
-// each with its fallback when nothing is selected.
+// chooses the command form by the codec arguments and picks the free output
+// name, which it returns in OutputFile. ReadOptionPieces fills the option pieces and the extension
+// from a selection, each with its fallback when nothing is selected.
 void ReadOptionPieces(const TOptionSelection& Options, TConvertParameters& Params);
 // The command's forms: video and sound; sound for phones, always mono at
 // 8000 Hz (PhoneAudioPieces); sound; a target preset; or no command.
 enum class TCommandForm { Video, PhoneAudio, Audio, Target, None };
 inline constexpr const char* PhoneAudioPieces = " -ac 1 -ar 8000";
 TCommandForm CommandFormOf(const TConvertParameters& Params);
-std::string AssembleCommand(const TConvertParameters& Params, const TConvertServices& Services);
-std::string GetStartTime(const std::string& SourceFile, const TConvertInputs& Inputs);
-std::string GetCutDuration(const std::string& SourceFile, std::span<const TSourceRow> Rows);
+std::string AssembleCommand(const TConvertParameters& Params, const TConvertServices& Services,
+                            std::string& OutputFile);
 // End minus start of a row in whole seconds.
 long long CutSecondsOf(const TSourceRow& Row);
 // The same of the last row of the file (ignoring ASCII case); 0 when no row has it.

@@ -10,12 +10,13 @@
 namespace {
 
 void Count(const TConversionEntry& Entry, TRunTotals& Totals) {
-    const std::string& Outcome = Entry.Outcome;
-    int& Counter = Outcome == "converted"    ? Totals.Converted
-                   : Outcome == "skipped"    ? Totals.Skipped
-                   : Outcome == "incomplete" ? Totals.Incomplete
-                   : Outcome == "stopped"    ? Totals.Stopped
-                                             : Totals.Failed;
+    using TKind = TFileOutcome::TKind;
+    const TKind Kind = Entry.Outcome.Kind;
+    int& Counter = Kind == TKind::Converted    ? Totals.Converted
+                   : Kind == TKind::Skipped    ? Totals.Skipped
+                   : Kind == TKind::Incomplete ? Totals.Incomplete
+                   : Kind == TKind::Stopped    ? Totals.Stopped
+                                               : Totals.Failed;
     ++Counter;
 }
 
@@ -27,8 +28,7 @@ TConversionEntry Convert(const TConvertJob& Job, const std::string& Source, TRun
     } catch (const std::exception& Error) {
         TConversionEntry Entry;
         Entry.Source = Source;
-        Entry.Outcome = "failed";
-        Entry.Reason = Error.what();
+        Entry.Outcome = {TFileOutcome::TKind::Failed, {}, Error.what()};
         return Entry;
     }
 }
@@ -36,7 +36,7 @@ TConversionEntry Convert(const TConvertJob& Job, const std::string& Source, TRun
 } // namespace
 
 TConvertPool::TConvertPool(const TRunSettings& Settings, const TRecordIndex& Done,
-                           std::string RecordFile, const TMediaDurationProber& Prober,
+                           std::string RecordFile, const IDurationProber& Prober,
                            IJobProgress& Progress)
     : Settings(Settings), Done(Done), RecordFile(std::move(RecordFile)), Prober(Prober),
       Progress(Progress) {}
@@ -63,8 +63,8 @@ TRunTotals TConvertPool::Run(const std::vector<std::string>& Sources, int Jobs,
             try {
                 AppendRecordLine(RecordFile, RecordLine(Entry));
             } catch (const std::system_error& Error) {
-                Entry.Outcome = "failed";
-                Entry.Reason = std::string("not recorded: ") + Error.what();
+                Entry.Outcome = {
+                    TFileOutcome::TKind::Failed, {}, std::string("not recorded: ") + Error.what()};
             }
             Progress.Ended(static_cast<int>(Number), Entry);
             const std::lock_guard Lock(TotalsLock);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class TMediaDurationProber;
+class IDurationProber;
 
 // How the files of a run ended.
 struct TRunTotals {
@@ -20,7 +20,7 @@ struct TRunTotals {
 class TConvertPool {
 public:
     TConvertPool(const TRunSettings& Settings, const TRecordIndex& Done, std::string RecordFile,
-                 const TMediaDurationProber& Prober, IJobProgress& Progress);
+                 const IDurationProber& Prober, IJobProgress& Progress);
 
     // Returns when every source is done, or once StopSignal is set (by a
     // signal handler) and the running encoders have been ended. WorkFolder is
@@ -32,6 +32,6 @@ private:
     const TRunSettings& Settings;
     const TRecordIndex& Done;
     const std::string RecordFile;
-    const TMediaDurationProber& Prober;
+    const IDurationProber& Prober;
     IJobProgress& Progress;
 };

@@ -27,13 +27,13 @@ std::string Printable(std::string Text) {
 // The line that tells how a file ended: "converted  SOURCE -> OUTPUT", with
 // the reason in parentheses when there is one.
 std::string EndLine(const TConversionEntry& Entry) {
-    std::string Line = Entry.Outcome +
-                       std::string(11 - std::min<size_t>(Entry.Outcome.size(), 10), ' ') +
-                       Entry.Source;
-    if (!Entry.Output.empty())
-        Line += " -> " + Entry.Output;
-    if (!Entry.Reason.empty())
-        Line += " (" + Entry.Reason + ")";
+    const std::string_view Word = OutcomeWord(Entry.Outcome.Kind);
+    std::string Line =
+        std::string(Word) + std::string(11 - std::min<size_t>(Word.size(), 10), ' ') + Entry.Source;
+    if (!Entry.Outcome.Output.empty())
+        Line += " -> " + Entry.Outcome.Output;
+    if (!Entry.Outcome.Reason.empty())
+        Line += " (" + Entry.Outcome.Reason + ")";
     return Printable(Line);
 }
 
@@ -83,9 +83,9 @@ public:
         Write({{"event", "ended"},
                {"job", Job + 1},
                {"file", Entry.Source},
-               {"outcome", Entry.Outcome},
-               {"output", Entry.Output},
-               {"reason", Entry.Reason}});
+               {"outcome", OutcomeWord(Entry.Outcome.Kind)},
+               {"output", Entry.Outcome.Output},
+               {"reason", Entry.Outcome.Reason}});
     }
 
 private:

@@ -1,6 +1,5 @@
 #include "RunOutcome.h"
 
-#include "CommandLine.h"
 #include "EvcContract.h"
 
 #include <cstring>
@@ -24,18 +23,16 @@ std::string IncompleteReason(const std::string& Words, const std::string& Output
 
 } // namespace
 
-TRunOutcome JudgeRun(const TRunEnd& Run, const std::string& Command,
-                     const std::function<bool(const std::string& Path)>& FileExists) {
-    TRunOutcome Outcome;
-    const std::vector<std::string> Words = SplitCommandLine(Command);
-    Outcome.Output = Words.empty() ? std::string() : Words.back();
+TFileOutcome JudgeRun(const TRunEnd& Run, const std::string& OutputFile,
+                      const std::function<bool(const std::string& Path)>& FileExists) {
+    TFileOutcome Outcome{TFileOutcome::TKind::Failed, OutputFile};
     for (const std::string& Note : Run.EncoderNotes)
         if (Note.starts_with(evc::RenamedOutputLead))
             Outcome.Output = Note.substr(std::strlen(evc::RenamedOutputLead));
     if (!Run.Started) {
         Outcome.Reason = "the encoder could not be started";
     } else if (Run.ExitCode == evc::IncompleteExitCode) {
-        Outcome.Kind = TRunOutcome::TKind::Incomplete;
+        Outcome.Kind = TFileOutcome::TKind::Incomplete;
         Outcome.Reason = IncompleteReason(Run.EncoderWords, Outcome.Output);
     } else if (Run.ExitCode != 0) {
         Outcome.Reason = !Run.EncoderWords.empty()
@@ -44,7 +41,9 @@ TRunOutcome JudgeRun(const TRunEnd& Run, const std::string& Command,
     } else if (Outcome.Output.empty() || !FileExists(Outcome.Output)) {
         Outcome.Reason = "the encoder left no output file";
     } else {
-        Outcome.Kind = TRunOutcome::TKind::Converted;
+        Outcome.Kind = TFileOutcome::TKind::Converted;
     }
+    if (Outcome.Kind == TFileOutcome::TKind::Failed)
+        Outcome.Output.clear();
     return Outcome;
 }

@@ -1,6 +1,5 @@
 #include "Unit_Converting.h"
 
-#include "ConvertParameter.h"
 #include "DialogFrame.h"
 #include "ElidedLabel.h"
 #include "ElidedPath.h"
@@ -44,7 +43,7 @@ void TfrmConverting::showEvent(QShowEvent* Event) {
 void TfrmConverting::FormShow() {
     AnimationStep = 0;
     ShowCurrentFile();
-    ui->lblPersent->setText("Current: 1, Total: " + QString::number(CustomProc->Batch.TotalCount));
+    ui->lblPersent->setText("Current: 1, Total: " + QString::number(Batch().TotalCount()));
     for (QProgressBar* Bar : {ui->pbTotal, ui->ProgressBar1}) {
         Bar->setRange(0, 1);
         Bar->setValue(0);
@@ -52,7 +51,7 @@ void TfrmConverting::FormShow() {
 }
 
 void TfrmConverting::ShowCurrentFile() {
-    const QString Path = FromEngineText(CommonLib->Params.SourceFile);
+    const QString Path = FromEngineText(Batch().Current().Source);
     QLabel* Label = ui->lblCurFileName;
     Label->setText(ElidePath(Path, Label->fontMetrics(), Label->contentsRect().width()));
     Label->setToolTip(Path); // the whole path, also for screen readers
@@ -102,8 +101,7 @@ void TfrmConverting::StartBatch() {
 void TfrmConverting::StartFile() {
     if (!isVisible()) // the first file of a batch
         StartBatch();
-    const auto Turn =
-        std::lower_bound(BatchRows.begin(), BatchRows.end(), CustomProc->Batch.FileIndex);
+    const auto Turn = std::lower_bound(BatchRows.begin(), BatchRows.end(), Batch().FileIndex());
     Estimator.StartFile(Now(), static_cast<size_t>(Turn - BatchRows.begin()));
     ShowTimeLeft();
     ui->ProgressBar1->setValue(0);
@@ -113,29 +111,33 @@ void TfrmConverting::StartFile() {
 }
 
 void TfrmConverting::actRefreshProgressExecute() {
-    TBatchDriver& Batch = CustomProc->Batch;
-    if (++Batch.ProgressTicks <= 1) // the first text of a file tells nothing yet
+    TBatchDriver& Shown = Batch();
+    if (!Shown.CountOutputText()) // the first text of a file tells nothing yet
         return;
     QProgressBar* File = ui->ProgressBar1;
     if (const auto Total =
-            TotalBar({File->maximum(), File->value()}, Batch.DoneCount, Batch.TotalCount)) {
+            TotalBar({File->maximum(), File->value()}, Shown.DoneCount(), Shown.TotalCount())) {
         ui->pbTotal->setRange(0, Total->Maximum);
         ui->pbTotal->setValue(Total->Position);
     }
-    ui->lblPersent->setText(QString::fromStdString(CounterText(Batch.DoneCount, Batch.TotalCount)));
-    const std::optional<int> Maximum = FileBarMaximum(CustomProc->Trim.CutDuration);
+    ui->lblPersent->setText(
+        QString::fromStdString(CounterText(Shown.DoneCount(), Shown.TotalCount())));
+    const std::optional<int> Maximum = FileBarMaximum(Shown.Current().Command.Trim.CutDuration);
     File->setRange(0, Maximum.value_or(1));
     if (!Maximum) { // no usable length: the bar stands full
         File->setValue(1);
         return;
     }
-    const TConvertParameters& Params = CommonLib->Params;
     if (const auto Seconds =
-            ReportedSeconds(ToEngineText(StatusText()), Params.CodecParam, Params.OutputExt)) {
+            TFileJob::ReportedSecondsOf(Shown.Current(), ToEngineText(StatusText()))) {
         File->setValue(std::clamp(*Seconds, 0, *Maximum));
         Estimator.Report(Now(), *Seconds);
         ShowTimeLeft();
     }
+}
+
+TBatchDriver& TfrmConverting::Batch() const {
+    return CustomProc->Batch;
 }
 
 void TfrmConverting::StopEncoder() const {
@@ -145,7 +147,7 @@ void TfrmConverting::StopEncoder() const {
 void TfrmConverting::btnStop1Click() {
     if (!CommonLib->Dialogs.Confirm("Are you sure you want to stop the work ? "))
         return;
-    CustomProc->Batch.RequestStop(true);
+    Batch().RequestStop(true);
     hide();
     FrmMainForm->EnableControls(true);
     StopEncoder();
@@ -156,13 +158,13 @@ void TfrmConverting::btnStop1Click() {
 }
 
 bool TfrmConverting::FormClose() {
-    if (!CustomProc->Batch.Running()) // nothing to stop
+    if (!Batch().Running()) // nothing to stop
         return true;
     if (!CommonLib->Dialogs.Confirm("Are you sure to stop processing ?"))
         return false;
     hide();
     FrmMainForm->EnableControls(true);
-    CustomProc->Batch.RequestStop(false);
+    Batch().RequestStop(false);
     StopEncoder();
     return true;
 }

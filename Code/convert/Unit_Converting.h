@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 
+class TBatchDriver;
 class TElidedLabel;
 
 namespace Ui {
@@ -45,6 +46,8 @@ private:
     void actRefreshProgressExecute();
     void btnStop1Click();
     bool FormClose();
+    // The batch the window shows, read through its own operations.
+    TBatchDriver& Batch() const;
     void StopEncoder() const;
     void StartBatch();
     // The file's own name kept whole, the folder cut first.

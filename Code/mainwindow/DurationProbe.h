@@ -14,6 +14,10 @@ public:
     // it does not open, or it holds no media of an audio or video stream that
     // has a decoder (a header alone, say).
     virtual int32_t ProbeDuration(const std::string& Path) const = 0;
+    // The same in milliseconds, for a record of what a file holds.
+    virtual int64_t ProbeMilliseconds(const std::string& Path) const {
+        return int64_t{ProbeDuration(Path)} * 1000;
+    }
 };
 
 // Probes only regular files on this machine, and gives up on a file that takes
@@ -22,8 +26,7 @@ class TMediaDurationProber : public IDurationProber {
 public:
     explicit TMediaDurationProber(std::chrono::milliseconds TimeLimit = std::chrono::seconds(5));
     int32_t ProbeDuration(const std::string& Path) const override;
-    // The same in milliseconds, for a record of what a file holds.
-    int64_t ProbeMilliseconds(const std::string& Path) const;
+    int64_t ProbeMilliseconds(const std::string& Path) const override;
 
 private:
     const std::chrono::milliseconds TimeLimit;

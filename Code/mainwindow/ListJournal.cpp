@@ -11,7 +11,10 @@ namespace {
 
 const std::string Signature = "Korvalin list journal\t";
 const std::string Version = "1";
-const char* const OutcomeWords[] = {"none", "converted", "not-converted"};
+// A row's mark: none, a tick with the output, or a warning with the reason.
+const char* const NoOutcomeWord = "none";
+const char* const ConvertedWord = "converted";
+const char* const NotConvertedWord = "not-converted";
 // Far above any list's journal: a larger file is not read into memory.
 constexpr int64_t LargestJournal = int64_t{256} << 20;
 
@@ -110,11 +113,12 @@ TJournalRow RowOf(std::string_view Line) {
         throw EUnreadableJournal("a row is not in the journal's form");
     TJournalRow Row{Unescaped(Field[6]), Field[1] == "1", CheckedTime(Field[2]),
                     CheckedTime(Field[3])};
-    for (size_t Kind = 0; Kind < std::size(OutcomeWords); ++Kind)
-        if (Field[4] == OutcomeWords[Kind])
-            Row.Outcome = {static_cast<TRowOutcome::TKind>(Kind), Unescaped(Field[5])};
+    if (Field[4] == ConvertedWord)
+        Row.Outcome = {TFileOutcome::TKind::Converted, Unescaped(Field[5])};
+    else if (Field[4] == NotConvertedWord)
+        Row.Outcome = {TFileOutcome::TKind::Failed, {}, Unescaped(Field[5])};
     if (Row.Path.empty() || Row.Path.find('\0') != std::string::npos ||
-        (Row.Outcome.Kind == TRowOutcome::TKind::None && Field[4] != "none"))
+        (Row.Outcome.Kind == TFileOutcome::TKind::None && Field[4] != NoOutcomeWord))
         throw EUnreadableJournal("a row is not in the journal's form");
     return Row;
 }
@@ -139,9 +143,12 @@ std::string JournalText(const TListJournal& Journal) {
     for (const TJournalRow& Row : Journal.Rows) {
         Text += Row.Checked ? "row\t1\t" : "row\t0\t";
         Text += Row.StartTime + '\t' + Row.EndTime + '\t';
-        Text += OutcomeWords[static_cast<size_t>(Row.Outcome.Kind)];
+        const TFileOutcome& Outcome = Row.Outcome;
+        Text += Outcome.Kind == TFileOutcome::TKind::None ? NoOutcomeWord
+                : Outcome.Made()                          ? ConvertedWord
+                                                          : NotConvertedWord;
         Text += '\t';
-        AppendEscaped(Text, Row.Outcome.Text);
+        AppendEscaped(Text, Outcome.Made() ? Outcome.Output : Outcome.Reason);
         Text += '\t';
         AppendEscaped(Text, Row.Path);
         Text += '\n';
@@ -194,16 +201,16 @@ TFoundJournal FindJournal(const std::string& FileName, const std::string& SetAsi
     }
 }
 
-std::pair<TRowCells, TRowOutcome> RestoredRow(TRowCells Fresh, const TJournalRow& Kept,
-                                              bool BatchInterrupted) {
+std::pair<TRowCells, TFileOutcome> RestoredRow(TRowCells Fresh, const TJournalRow& Kept,
+                                               bool BatchInterrupted) {
     Fresh[StartTimeColumn] = Kept.StartTime;
     Fresh[EndTimeColumn] = Kept.EndTime;
     CorrectEditedRow(Fresh, nullptr);
     // A trim that the file's new length has moved is not the one the mark tells of.
     const bool TrimKept =
         Fresh[StartTimeColumn] == Kept.StartTime && Fresh[EndTimeColumn] == Kept.EndTime;
-    TRowOutcome Outcome = TrimKept ? Kept.Outcome : TRowOutcome();
-    const bool Done = BatchInterrupted && Outcome.Kind == TRowOutcome::TKind::Converted;
+    TFileOutcome Outcome = TrimKept ? Kept.Outcome : TFileOutcome();
+    const bool Done = BatchInterrupted && Outcome.Made();
     Fresh[CheckStatusColumn] = Kept.Checked && !Done ? "True" : "False";
     return {std::move(Fresh), std::move(Outcome)};
 }

@@ -19,7 +19,7 @@ struct TJournalRow {
     bool Checked = true;
     std::string StartTime = "00:00:00";
     std::string EndTime = "00:00:00";
-    TRowOutcome Outcome = {};
+    TFileOutcome Outcome = {};
 };
 
 struct TListJournal {
@@ -54,5 +54,5 @@ TFoundJournal FindJournal(const std::string& FileName, const std::string& SetAsi
 // check, trim and mark, the trim kept within the file's length as it is now.
 // A row that an interrupted batch had converted comes back unchecked, so that
 // the next batch does only the rest.
-std::pair<TRowCells, TRowOutcome> RestoredRow(TRowCells Fresh, const TJournalRow& Kept,
-                                              bool BatchInterrupted);
+std::pair<TRowCells, TFileOutcome> RestoredRow(TRowCells Fresh, const TJournalRow& Kept,
+                                               bool BatchInterrupted);

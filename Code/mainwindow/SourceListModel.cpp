@@ -15,25 +15,19 @@ bool IsTimeColumn(int Column) {
 }
 
 // A row's outcome in words, for its tip and for screen readers.
-QString OutcomeText(const TRowOutcome& Outcome) {
-    switch (Outcome.Kind) {
-    case TRowOutcome::TKind::Converted:
-        return "Converted to " + FromEngineText(Outcome.Text);
-    case TRowOutcome::TKind::NotConverted:
-        return "Not converted: " + FromEngineText(Outcome.Text);
-    case TRowOutcome::TKind::None:
-        break;
-    }
-    return {};
+QString OutcomeText(const TFileOutcome& Outcome) {
+    if (Outcome.Kind == TFileOutcome::TKind::None)
+        return {};
+    return Outcome.Made() ? "Converted to " + FromEngineText(Outcome.Output)
+                          : "Not converted: " + FromEngineText(Outcome.Reason);
 }
 
 // The mark of a row's file name: a tick, or a warning.
-QVariant OutcomeMark(const TRowOutcome& Outcome) {
-    if (Outcome.Kind == TRowOutcome::TKind::None)
+QVariant OutcomeMark(const TFileOutcome& Outcome) {
+    if (Outcome.Kind == TFileOutcome::TKind::None)
         return {};
-    return QApplication::style()->standardIcon(Outcome.Kind == TRowOutcome::TKind::Converted
-                                                   ? QStyle::SP_DialogApplyButton
-                                                   : QStyle::SP_MessageBoxWarning);
+    return QApplication::style()->standardIcon(Outcome.Made() ? QStyle::SP_DialogApplyButton
+                                                              : QStyle::SP_MessageBoxWarning);
 }
 
 } // namespace
@@ -55,7 +49,7 @@ QVariant TSourceListModel::data(const QModelIndex& Index, int Role) const {
         return Role == Qt::CheckStateRole
                    ? QVariant(Cells[CheckStatusColumn] == "True" ? Qt::Checked : Qt::Unchecked)
                    : QVariant();
-    const TRowOutcome& Outcome = Store.Outcome(static_cast<size_t>(Index.row()));
+    const TFileOutcome& Outcome = Store.Outcome(static_cast<size_t>(Index.row()));
     if (Column == FileNameColumn) {
         if (Role == Qt::DecorationRole)
             return OutcomeMark(Outcome);
@@ -116,7 +110,7 @@ void TSourceListModel::SetTimes(const std::vector<int>& Rows, size_t Column,
     RowsChanged(Rows.front(), Rows.back());
 }
 
-void TSourceListModel::SetOutcome(int Row, TRowOutcome Outcome) {
+void TSourceListModel::SetOutcome(int Row, TFileOutcome Outcome) {
     Store.SetOutcome(static_cast<size_t>(Row), std::move(Outcome));
     RowsChanged(Row, Row);
 }

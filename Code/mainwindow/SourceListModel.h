@@ -27,7 +27,7 @@ public:
     // A marker's time in each of the rows, which ascend; see TSourceRowStore::SetTime.
     void SetTimes(const std::vector<int>& Rows, size_t Column, const std::string& Text);
     // A row's mark, and clearing the checked rows' marks, as batches leave them.
-    void SetOutcome(int Row, TRowOutcome Outcome);
+    void SetOutcome(int Row, TFileOutcome Outcome);
     void ClearCheckedOutcomes();
     void AppendRows(std::vector<TRowCells> Rows);
     // The rows at the given indexes, which ascend, go in one pass.

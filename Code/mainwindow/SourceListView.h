@@ -27,7 +27,9 @@ public:
     const TRowCells& Row(int Index) const { return Model.Rows().Row(static_cast<size_t>(Index)); }
     void SetRow(int Index, const TRowCells& Cells) { Model.SetRow(Index, Cells); }
     void AppendRows(std::vector<TRowCells> Rows) { Model.AppendRows(std::move(Rows)); }
-    void SetOutcome(int Index, TRowOutcome Outcome) { Model.SetOutcome(Index, std::move(Outcome)); }
+    void SetOutcome(int Index, TFileOutcome Outcome) {
+        Model.SetOutcome(Index, std::move(Outcome));
+    }
     void ClearCheckedOutcomes() { Model.ClearCheckedOutcomes(); }
     // The indexes of the selected rows, in list order.
     std::vector<int> SelectedRows() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConvertParameter.h"
+#include "FileOutcome.h"
 #include "SourceRows.h"
 
 #include <string>
@@ -11,14 +12,6 @@
 inline TSourceRow SourceRowOf(const TRowCells& Cells) {
     return {Cells[FileNameColumn], Cells[StartTimeColumn], Cells[EndTimeColumn]};
 }
-
-// How the last batch left a row: untouched, converted to an output, or not
-// converted for a reason. Kept beside the row's cells, which it never changes.
-struct TRowOutcome {
-    enum class TKind { None, Converted, NotConverted };
-    TKind Kind = TKind::None;
-    std::string Text = {}; // the output's path, or the reason in words
-};
 
 // The rows of the source list in list order, with an index of their paths:
 // finding a file's rows, or whether a path is listed, costs the same with five
@@ -34,8 +27,9 @@ public:
     // its cut is worked out from the last row of its file as that one reads
     // now. A changed time clears the row's outcome.
     void SetTime(size_t Index, size_t Column, const std::string& Text);
-    const TRowOutcome& Outcome(size_t Index) const { return Outcomes[Index]; }
-    void SetOutcome(size_t Index, TRowOutcome Outcome) { Outcomes[Index] = std::move(Outcome); }
+    // How the last batch left a row, kept beside its cells, which it never changes.
+    const TFileOutcome& Outcome(size_t Index) const { return Outcomes[Index]; }
+    void SetOutcome(size_t Index, TFileOutcome Outcome) { Outcomes[Index] = std::move(Outcome); }
     // Clears the outcome of every row whose check cell reads "True".
     void ClearCheckedOutcomes();
     // Appends a row, whatever its path.
@@ -54,7 +48,7 @@ private:
     void Reindex();
 
     std::vector<TRowCells> Rows;
-    std::vector<TRowOutcome> Outcomes; // one a row
+    std::vector<TFileOutcome> Outcomes; // one a row
     std::unordered_map<std::string, std::vector<size_t>> ByFoldedPath;
     // For each row, the rows of its file: an entry of ByFoldedPath, which
     // stays where it is while the map grows.

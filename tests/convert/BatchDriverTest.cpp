@@ -1,11 +1,17 @@
 #include "BatchDriver.h"
+#include "DurationProbe.h"
 #include "EvcContract.h"
+#include "LogFile.h"
+#include "TempFolder.h"
+#include "UnreadableFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -13,53 +19,62 @@ using testing::IsEmpty;
 
 namespace {
 
+// Every source plays a minute, but for one whose name says it cannot be read.
+class TFakeProber : public IDurationProber {
+public:
+    int32_t ProbeDuration(const std::string& Path) const override {
+        return Path.find("unreadable") == std::string::npos ? 60 : 0;
+    }
+};
+
 // The windows and the system as the driver sees them, with a clock that only
-// moves when the test lets the pending timer elapse. Every call is recorded.
+// moves when the test lets the pending timer elapse; sources are real files
+// in the test's folder, and the "encoder" leaves its output unless told not to.
 class TFakeHost : public IBatchHost {
 public:
+    explicit TFakeHost(const TTempFolder& Temp) : Temp(Temp) {}
     struct TRow {
         bool Checked;
-        std::string Source;
+        std::string Name; // of the file in the folder in/
     };
     std::vector<TRow> Rows;
     std::vector<std::string> Calls;
-    int PendingTimer = -1;                        // milliseconds, -1 when none
-    long long Now = 0;                            // milliseconds
-    int EncoderLooksLeft = 0;                     // how many more looks find an encoder
-    std::set<std::string> Outputs;                // files that exist
-    std::map<std::string, TPathKind> SourceKinds; // regular files when not given
+    int PendingTimer = -1;    // milliseconds, -1 when none
+    long long Now = 0;        // milliseconds
+    int EncoderLooksLeft = 0; // how many more looks find an encoder
     bool ShowFolder = false, Shutdown = false, Active = true;
-    std::map<std::string, TRunEnd> RunEnds; // by source; started and 0 when not given
+    std::map<std::string, TRunEnd> RunEnds; // by name; started and 0 when not given
+    std::set<std::string> NoOutput;         // names whose encoder writes nothing
     std::map<int, std::string> Marks;       // by row: "to OUTPUT" or "not: REASON"
     TBatchDriver* Driver = nullptr;
 
     int RowCount() const override { return static_cast<int>(Rows.size()); }
     bool RowChecked(int Row) const override { return Rows.at(static_cast<size_t>(Row)).Checked; }
     std::string RowSource(int Row) const override {
-        return Rows.at(static_cast<size_t>(Row)).Source;
+        return Temp.Path("in/" + Rows.at(static_cast<size_t>(Row)).Name);
     }
-    std::string CreateConvertParameter(const std::string& Source) override {
-        if (Source.find("unquotable") != std::string::npos)
-            throw std::runtime_error("cannot be converted");
-        const std::string Cut = Source.find("emptycut") != std::string::npos ? " -t 0" : "";
-        return "evc.exe -y -i \"VideoFile.avs\"" + Cut + " \"/out" + Source + ".3gp\"";
+    TFileRequest RequestOf(int Row) override {
+        const std::string Source = RowSource(Row);
+        const bool EmptyCut = Source.find("emptycut") != std::string::npos;
+        TFileRequest Request{
+            Source, "00:00:10", EmptyCut ? "00:00:10" : "00:01:00", {}, Temp.Path("out")};
+        Request.Options.OutputType = 0;
+        return Request;
     }
-    void MarkRow(int Row, const TRowOutcome& Outcome) override {
-        Marks[Row] =
-            (Outcome.Kind == TRowOutcome::TKind::Converted ? "to " : "not: ") + Outcome.Text;
+    void MarkRow(int Row, const TFileOutcome& Outcome) override {
+        Marks[Row] = Outcome.Made() ? "to " + Outcome.Output : "not: " + Outcome.Reason;
     }
     void ClearMarksOfCheckedRows() override {
         std::erase_if(Marks, [this](const auto& Mark) {
             return Mark.first >= RowCount() || RowChecked(Mark.first);
         });
     }
-    void WriteLog(const std::string& Line) override { Calls.push_back("log " + Line); }
     void ShowWarning(const std::string& Text) override { Calls.push_back("warn " + Text); }
     void ShowProgress() override { Calls.push_back("show"); }
     void HideProgress() override { Calls.push_back("hide"); }
-    void StartRunner(const std::string& Command) override {
+    void StartRunner(const std::string&) override {
         Calls.push_back("run at " + std::to_string(Now));
-        Running = Command;
+        Running = Driver->Current();
     }
     void FreeRunner() override { Calls.push_back("free at " + std::to_string(Now)); }
     bool EncoderRunning() const override {
@@ -68,16 +83,9 @@ public:
         --const_cast<TFakeHost*>(this)->EncoderLooksLeft;
         return true;
     }
-    bool FileExists(const std::string& Path) const override { return Outputs.contains(Path); }
-    void RemoveLeftoverPartialFiles(const std::string& Folder) override {
-        Calls.push_back("remove partial files in " + Folder);
-    }
-    TPathKind PathKind(const std::string& Path) const override {
-        return SourceKinds.contains(Path) ? SourceKinds.at(Path) : TPathKind::RegularFile;
-    }
     bool ShowOutputDirectoryChecked() const override { return ShowFolder; }
     bool ShutdownChecked() const override { return Shutdown; }
-    void OpenOutputFolder() override { Calls.push_back("open folder"); }
+    void OpenOutputFolder(const std::string& Folder) override { Calls.push_back("open " + Folder); }
     void PowerOffAndQuit() override { Calls.push_back("save settings and power off"); }
     bool ProgramWindowActive() const override { return Active; }
     void NotifyDesktop(const std::string& Text) override { Calls.push_back("notify " + Text); }
@@ -91,12 +99,13 @@ public:
             if (AtEachStep)
                 AtEachStep();
             Driver->TimerElapsed();
-            if (!Running.empty()) {
-                const std::string Source = Running.substr(Running.rfind("/out") + 4);
-                Driver->RunEnded(RunEnds.contains(Source.substr(0, Source.size() - 5))
-                                     ? RunEnds[Source.substr(0, Source.size() - 5)]
-                                     : TRunEnd{true, 0, {}});
-                Running.clear();
+            if (Running) {
+                const std::string Name = Running->Source.substr(Running->Source.rfind('/') + 1);
+                const TRunEnd End = RunEnds.contains(Name) ? RunEnds[Name] : TRunEnd{true, 0, {}};
+                if (End.Started && End.ExitCode == 0 && !NoOutput.contains(Name))
+                    std::ofstream(Running->Command.OutputFile) << "made";
+                Running.reset();
+                Driver->RunEnded(End);
             }
         }
     }
@@ -107,41 +116,69 @@ public:
                 Found.push_back(Call);
         return Found;
     }
+    // The log lines that begin with Prefix.
+    std::vector<std::string> Logged(const std::string& Prefix) const {
+        std::vector<std::string> Found;
+        for (const std::string& Line : LogMessagesOf(Temp.Path("data/log.txt")))
+            if (Line.starts_with(Prefix))
+                Found.push_back(Line);
+        return Found;
+    }
 
 private:
-    std::string Running;
+    const TTempFolder& Temp;
+    std::optional<TPreparedFile> Running;
 };
 
-class Batch : public testing::Test {
-protected:
-    Batch() { Host.Driver = &Driver; }
+// A batch over sources in a folder of its own, with its job and host.
+struct TBatchRig {
+    TBatchRig() {
+        for (const char* Folder : {"app", "data", "in", "out"})
+            std::filesystem::create_directory(Temp.Path(Folder));
+        Host.Driver = &Driver;
+    }
+    // The rows, each with its source made unless its name says it is gone; a
+    // "pipe" is a named pipe.
     void Rows(std::initializer_list<TFakeHost::TRow> List) {
         Host.Rows = List;
-        for (const TFakeHost::TRow& Row : List)
-            Host.Outputs.insert("/out" + Row.Source + ".3gp");
+        for (const TFakeHost::TRow& Row : List) {
+            const std::string Path = In(Row.Name);
+            if (Row.Name.starts_with("pipe"))
+                mkfifo(Path.c_str(), 0600);
+            else if (!Row.Name.starts_with("gone"))
+                std::ofstream(Path) << "source";
+        }
     }
-    TFakeHost Host;
-    TBatchDriver Driver{Host};
+    std::string In(const std::string& Name) const { return Temp.Path("in/" + Name); }
+    std::string Out(const std::string& Name) const { return Temp.Path("out/" + Name); }
+
+    TTempFolder Temp;
+    TFakeProber Prober;
+    TFileJob Job{TAppFolders(Temp.Path("app/"), Temp.Path("data/")), Prober};
+    TFakeHost Host{Temp};
+    TBatchDriver Driver{Host, Job};
 };
 
+class Batch : public testing::Test, public TBatchRig {};
+
 TEST_F(Batch, CheckedRowsRunInTurnWithTheirPausesAndEndActions) {
-    Rows({{true, "/a.rm"}, {false, "/b.rm"}, {true, "/c.rm"}, {true, "/d.rm"}});
+    Rows({{true, "a.rm"}, {false, "b.rm"}, {true, "c.rm"}, {true, "d.rm"}});
     Host.ShowFolder = true;
     Host.EncoderLooksLeft = 2; // the first file's encoder is seen twice
     Driver.ConvertFileList();
-    EXPECT_EQ(Driver.TotalCount, 3);
+    EXPECT_EQ(Driver.TotalCount(), 3);
     Host.RunToEnd();
-    EXPECT_EQ(Driver.DoneCount, 3);
+    EXPECT_EQ(Driver.DoneCount(), 3);
     EXPECT_THAT(Host.Only("run"), ElementsAre("run at 2000", "run at 7200", "run at 12200"));
     EXPECT_THAT(Host.Only("free"), ElementsAre("free at 5200", "free at 10200", "free at 15200"));
-    EXPECT_THAT(Host.Only("log parameter: "), testing::SizeIs(3));
-    EXPECT_THAT(Host.Calls, testing::Contains("open folder"));
+    EXPECT_THAT(Host.Logged("parameter: "), testing::SizeIs(3));
+    EXPECT_THAT(Host.Calls, testing::Contains("open " + Out("")));
     EXPECT_EQ(Host.Calls.back(), "hide");
     EXPECT_FALSE(Driver.Running());
 }
 
 TEST_F(Batch, StopDuringThePauseSkipsTheFileAndTheEndActionsOnce) {
-    Rows({{true, "/a.rm"}, {true, "/b.rm"}});
+    Rows({{true, "a.rm"}, {true, "b.rm"}});
     Host.ShowFolder = true;
     Driver.ConvertFileList();
     Driver.RequestStop(true);
@@ -149,17 +186,17 @@ TEST_F(Batch, StopDuringThePauseSkipsTheFileAndTheEndActionsOnce) {
     Host.RunToEnd();
     EXPECT_THAT(Host.Only("run"), IsEmpty());
     EXPECT_THAT(Host.Only("open"), IsEmpty());
-    EXPECT_FALSE(Driver.StopRequested);
+    EXPECT_FALSE(Driver.StopRequested());
 
     Host.Calls.clear();
     Driver.ConvertFileList(); // the next batch runs its end actions again
     Host.RunToEnd();
     EXPECT_THAT(Host.Only("run"), testing::SizeIs(2));
-    EXPECT_THAT(Host.Only("open"), ElementsAre("open folder"));
+    EXPECT_THAT(Host.Only("open"), ElementsAre("open " + Out("")));
 }
 
 TEST_F(Batch, StopConfirmedAfterTheBatchEndedLeavesTheNextBatchAlone) {
-    Rows({{true, "/a.rm"}});
+    Rows({{true, "a.rm"}});
     Driver.ConvertFileList();
     Host.RunToEnd();
     Driver.RequestStop(true); // the question was still open when the last file ended
@@ -173,30 +210,30 @@ TEST_F(Batch, StopWhileEncodingEndsAfterThatFile) {
         SCOPED_TRACE(StopButton ? "stop button" : "close box");
         Host.Calls.clear();
         Host.Now = 0;
-        Rows({{true, "/a.rm"}, {true, "/b.rm"}});
+        Rows({{true, "a.rm"}, {true, "b.rm"}});
         Host.ShowFolder = true;
         Host.EncoderLooksLeft = 5;
-        Host.RunEnds["/a.rm"] = {true, 137, {}}; // killed by the stop
+        Host.RunEnds["a.rm"] = {true, 137, {}}; // killed by the stop
         Driver.ConvertFileList();
         Host.RunToEnd([&] {
             if (Host.Now == 5200) {
                 Driver.RequestStop(StopButton);
                 for (int Row = 0; Row < 20; ++Row) // the list is usable again meanwhile
-                    Host.Rows.push_back({true, "/late" + std::to_string(Row) + ".rm"});
+                    Host.Rows.push_back({true, "late" + std::to_string(Row) + ".rm"});
             }
         });
         EXPECT_THAT(Host.Only("run"), ElementsAre("run at 2000"));
-        EXPECT_EQ(Driver.DoneCount, 1);
+        EXPECT_EQ(Driver.DoneCount(), 1);
         EXPECT_EQ(Host.Rows.size(), 22u); // rows added after the stop stayed unconverted
-        EXPECT_THAT(Host.Only("log Convert error"), IsEmpty()); // stopped is not failed
-        EXPECT_THAT(Host.Only("remove"), ElementsAre("remove partial files in /out/"));
+        EXPECT_THAT(Host.Logged("Convert error"), IsEmpty()); // stopped is not failed
+        EXPECT_THAT(Host.Marks, IsEmpty());
         // The close box leaves the end-of-batch actions to run.
         EXPECT_EQ(Host.Only("open").size(), StopButton ? 0u : 1u);
     }
 }
 
 TEST_F(Batch, AnUnrelatedEncoderMakesEveryFileWait) {
-    Rows({{true, "/a.rm"}, {true, "/b.rm"}});
+    Rows({{true, "a.rm"}, {true, "b.rm"}});
     Host.EncoderLooksLeft = 1000;
     Driver.ConvertFileList();
     Host.RunToEnd();
@@ -204,7 +241,7 @@ TEST_F(Batch, AnUnrelatedEncoderMakesEveryFileWait) {
 }
 
 TEST_F(Batch, AnEncoderThatEndsBetweenTwoLooksFinishesItsFileAtOnce) {
-    Rows({{true, "/a.rm"}});
+    Rows({{true, "a.rm"}});
     Driver.ConvertFileList();
     Host.Now += std::exchange(Host.PendingTimer, -1);
     Driver.TimerElapsed(); // 2000 ms: the runner starts
@@ -214,7 +251,7 @@ TEST_F(Batch, AnEncoderThatEndsBetweenTwoLooksFinishesItsFileAtOnce) {
     Host.Now += 40;
     Driver.RunEnded({true, 0, {}});
     EXPECT_THAT(Host.Only("free"), ElementsAre("free at 5040"));
-    EXPECT_EQ(Driver.DoneCount, 1);
+    EXPECT_EQ(Driver.DoneCount(), 1);
 }
 
 TEST_F(Batch, EmptyListWarnsAndNothingElse) {
@@ -226,8 +263,8 @@ TEST_F(Batch, EmptyListWarnsAndNothingElse) {
 }
 
 TEST_F(Batch, ShutdownSavesTheSettingsAndPowersOffInsteadOfWarning) {
-    Rows({{true, "/a.rm"}});
-    Host.Outputs.clear(); // would be a failure to report
+    Rows({{true, "a.rm"}});
+    Host.NoOutput = {"a.rm"}; // would be a failure to report
     Host.Shutdown = true;
     Driver.ConvertFileList();
     Host.RunToEnd();
@@ -236,55 +273,58 @@ TEST_F(Batch, ShutdownSavesTheSettingsAndPowersOffInsteadOfWarning) {
 }
 
 TEST_F(Batch, FilesThatFailedAreLoggedAndNamedOnceAtTheEnd) {
-    Rows({{true, "/ok.rm"},
-          {true, "/nostart.rm"},
-          {true, "/exit.rm"},
-          {true, "/said.rm"},
-          {true, "/short.rm"},
-          {true, "/emptycut.rm"},
-          {true, "/none.rm"},
-          {true, "/unquotable.rm"},
-          {true, "/gone.rm"},
-          {true, "/pipe.rm"}});
-    Host.Outputs.erase("/out/none.rm.3gp");
-    Host.SourceKinds = {{"/gone.rm", TPathKind::Missing}, {"/pipe.rm", TPathKind::Other}};
-    Host.RunEnds["/nostart.rm"] = {false, 0, {}};
-    Host.RunEnds["/exit.rm"] = {true, 1, {}};
-    Host.RunEnds["/said.rm"] = {true, 1, "Cannot write '/out/said.rm.3gp': Permission denied."};
-    Host.RunEnds["/short.rm"] = {true,
-                                 evc::IncompleteExitCode,
-                                 "incomplete: the output holds 00:00:20 of 00:01:00; the source "
-                                 "ends early or is damaged after 00:00:20.",
-                                 {"2 damaged places in the source were skipped",
-                                  "the name was taken meanwhile; the output is /out/short_1.3gp"}};
+    Rows({{true, "ok.rm"},
+          {true, "nostart.rm"},
+          {true, "exit.rm"},
+          {true, "said.rm"},
+          {true, "short.rm"},
+          {true, "emptycut.rm"},
+          {true, "none.rm"},
+          {true, "un\"quotable.rm"},
+          {true, "gone.rm"},
+          {true, "pipe.rm"},
+          {true, "unreadable.rm"}});
+    Host.NoOutput = {"none.rm"};
+    Host.RunEnds["nostart.rm"] = {false, 0, {}};
+    Host.RunEnds["exit.rm"] = {true, 1, {}};
+    Host.RunEnds["said.rm"] = {true, 1, "Cannot write 'said.3gp': Permission denied."};
+    Host.RunEnds["short.rm"] = {true,
+                                evc::IncompleteExitCode,
+                                "incomplete: the output holds 00:00:20 of 00:00:50; the source "
+                                "ends early or is damaged after 00:00:30.",
+                                {"2 damaged places in the source were skipped",
+                                 evc::RenamedOutputLead + Out("short_1.3gp")}};
     Driver.ConvertFileList();
     Host.RunToEnd();
-    EXPECT_EQ(Driver.DoneCount, 6); // a file counts as done whatever its encoder did
-    EXPECT_THAT(Host.Only("log Convert error"), testing::SizeIs(9));
-    EXPECT_THAT(Host.Only("log Convert note: /short.rm (2 damaged places"), testing::SizeIs(1));
+    EXPECT_EQ(Driver.DoneCount(), 6); // a file counts as done whatever its encoder did
+    EXPECT_THAT(Host.Logged("Convert error"), testing::SizeIs(10));
+    EXPECT_THAT(Host.Logged("Convert note: " + In("short.rm") + " (2 damaged places"),
+                testing::SizeIs(1));
     EXPECT_THAT(Host.Only("run"), testing::SizeIs(6));
-    EXPECT_THAT(Host.Only("remove"), IsEmpty()); // only a stop removes anything
-    EXPECT_EQ(Host.Marks.size(), 10u) << "every row tells how it ended";
-    EXPECT_EQ(Host.Marks[0], "to /out/ok.rm.3gp");
-    EXPECT_EQ(Host.Marks[8], "not: the file no longer exists");
+    EXPECT_EQ(Host.Marks.size(), 11u) << "every row tells how it ended";
+    EXPECT_EQ(Host.Marks[0], "to " + Out("ok.3gp"));
+    EXPECT_EQ(Host.Marks[8], "not: the file does not exist");
     Host.Marks[0] = "left from before";
-    Rows({{true, "/ok.rm"}});
+    Rows({{true, "ok.rm"}});
     Driver.ConvertFileList(); // a new batch starts with no mark
     EXPECT_THAT(Host.Marks, IsEmpty());
-    EXPECT_THAT(Host.Only("warn"), ElementsAre("warn These files were not converted:"
-                                               "\n/nostart.rm (the encoder could not be started)"
-                                               "\n/exit.rm (the encoder ended with exit code 1)"
-                                               "\n/said.rm (Cannot write '/out/said.rm.3gp': "
-                                               "Permission denied.)"
-                                               "\n/short.rm (only 00:00:20 of 00:01:00 could be "
-                                               "read: the source ends early or is damaged; what "
-                                               "could be read is kept in /out/short_1.3gp)"
-                                               "\n/emptycut.rm (nothing to convert: the end time "
-                                               "is not after the start time)"
-                                               "\n/none.rm (the encoder left no output file)"
-                                               "\n/unquotable.rm (cannot be converted)"
-                                               "\n/gone.rm (the file no longer exists)"
-                                               "\n/pipe.rm (it is not a regular file)"));
+    EXPECT_THAT(Host.Only("warn"),
+                ElementsAre("warn These files were not converted:\n" + In("nostart.rm") +
+                            " (the encoder could not be started)\n" + In("exit.rm") +
+                            " (the encoder ended with exit code 1)\n" + In("said.rm") +
+                            " (Cannot write 'said.3gp': Permission denied.)\n" + In("short.rm") +
+                            " (only 00:00:20 of 00:00:50 could be read: the source ends early or "
+                            "is damaged; what could be read is kept in " +
+                            Out("short_1.3gp") +
+                            "; 2 damaged places in the source were skipped)\n" + In("emptycut.rm") +
+                            " (nothing to convert: the end time 00:00:10 is not after the start "
+                            "time 00:00:10)\n" +
+                            In("none.rm") + " (the encoder left no output file)\n" +
+                            In("un\"quotable.rm") + " (The file name \"" + In("un\"quotable.rm") +
+                            "\" holds a double quote or a line break and cannot be converted.)\n" +
+                            In("gone.rm") + " (the file does not exist)\n" + In("pipe.rm") +
+                            " (it is not a regular file)\n" + In("unreadable.rm") + " (" +
+                            UnreadableReason(In("unreadable.rm")) + ")"));
 }
 
 struct TNoticeCase {
@@ -304,21 +344,17 @@ TEST(BatchEnd, AnUnseenBatchThatEndsByItselfTellsTheDesktopOnce) {
     };
     for (const TNoticeCase& Case : Cases) {
         SCOPED_TRACE(Case.What);
-        TFakeHost Host;
-        TBatchDriver Driver(Host);
-        Host.Driver = &Driver;
-        for (const char* Source : {"/a.rm", "/b.rm", "/c.rm"}) {
-            Host.Rows.push_back({true, Source});
-            Host.Outputs.insert(std::string("/out") + Source + ".3gp");
-        }
+        TBatchRig Rig;
+        Rig.Rows({{true, "a.rm"}, {true, "b.rm"}, {true, "c.rm"}});
+        TFakeHost& Host = Rig.Host;
         Host.Active = Case.Active;
         Host.Shutdown = Case.Shutdown;
         if (Case.Fails) // kept in part, but not converted
-            Host.RunEnds["/b.rm"] = {true, evc::IncompleteExitCode, {}};
-        Driver.ConvertFileList();
+            Host.RunEnds["b.rm"] = {true, evc::IncompleteExitCode, {}};
+        Rig.Driver.ConvertFileList();
         Host.RunToEnd([&] {
             if (Host.Now == Case.StopAt)
-                Driver.RequestStop(false);
+                Rig.Driver.RequestStop(false);
         });
         if (*Case.Notice)
             EXPECT_THAT(Host.Only("notify"), ElementsAre(Case.Notice));

@@ -15,9 +15,8 @@ TConversionEntry Converted(const std::string& Source, const std::string& Volume)
     Entry.Options = {{"size", "320x240"}, {"volume", Volume}};
     Entry.StartTime = "00:00:00";
     Entry.EndTime = "00:01:00";
-    Entry.Output = Source + ".mp4";
+    Entry.Outcome = {TFileOutcome::TKind::Converted, Source + ".mp4"};
     Entry.OutputDigest = TFileDigest{5, std::string(64, 'b')};
-    Entry.Outcome = "converted";
     return Entry;
 }
 
@@ -25,9 +24,9 @@ TEST(ConversionRecord, TheLatestOutputOfASourceAndItsSettingsIsFoundAgain) {
     TTempFolder Temp;
     const std::string Record = Temp.Path("record.jsonl");
     TConversionEntry Incomplete = Converted("/in/a.rm", "200");
-    Incomplete.Outcome = "incomplete";
+    Incomplete.Outcome.Kind = TFileOutcome::TKind::Incomplete;
     TConversionEntry Failed = Converted("/in/a.rm", "200");
-    Failed.Outcome = "failed";
+    Failed.Outcome.Kind = TFileOutcome::TKind::Failed;
     for (const TConversionEntry& Entry :
          {Converted("/in/a.rm", "200"), Incomplete, Failed, Converted("/in/a.rm", "100"),
           Converted("/in/say \"hi\".rm", "200")})

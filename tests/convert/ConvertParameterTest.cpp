@@ -24,14 +24,11 @@ protected:
         std::filesystem::create_directory(Temp.Path("data"));
     }
 
-    // Builds the command for Source with the given options and the rows so far.
+    // Builds the command for Source with the given options and the row's times.
     std::string Build(const std::string& Source, const TOptionSelection& Options) {
-        const TConvertInputs Inputs{Rows, OutputFolderText, [this] { Events.push_back("profile"); },
-                                    [&] {
-                                        Events.push_back("options");
-                                        return Options;
-                                    }};
-        return CreateConvertParameter(Source, Inputs, {AppFunc, FileFunc}, Params, TrimValues);
+        Row.SourceFileName = Source;
+        Built = CreateConvertParameter({Row, Options, OutputFolderText}, {AppFunc, FileFunc});
+        return Built.CommandLine;
     }
 
     std::vector<std::string> LogMessages() const { return LogMessagesOf(Data + "log.txt"); }
@@ -41,12 +38,12 @@ protected:
     const std::string Data = Temp.Path("data/"); // what is written: the script and the log
     const std::string Out = Temp.Path("out/");
     std::string OutputFolderText = Temp.Path("out");
-    std::vector<TSourceRow> Rows{{"/films/clip.rmvb", "00:00:00", "00:02:00"}};
-    std::vector<std::string> Events;
+    TSourceRow Row{"/films/clip.rmvb", "00:00:00", "00:02:00"};
     TAppFunc AppFunc{TAppFolders(App, Data)};
     TFileFunc FileFunc;
-    TConvertParameters Params;
-    TTrimValues TrimValues;
+    TConvertCommand Built;
+    TConvertParameters& Params = Built.Pieces;
+    const TTrimValues& TrimValues = Built.Trim;
 };
 
 TEST_F(CommandBuilder, ThreeGppNormalComesOutCharacterForCharacter) {
@@ -65,6 +62,9 @@ TEST_F(CommandBuilder, ThreeGppNormalComesOutCharacterForCharacter) {
     EXPECT_EQ(Params.OutputExt, ".3gp");
     EXPECT_EQ(Params.EncoderFile, App + "evc.exe");
     EXPECT_EQ(Params.SourceFile, "/films/clip.rmvb");
+    EXPECT_EQ(Built.OutputFile, Out + "clip.3gp");
+    EXPECT_EQ(Built.ScriptLine,
+              "DirectShowSource(\"/films/clip.rmvb\", fps=29.9700898503294, convertfps=true)");
 }
 
 TEST_F(CommandBuilder, Mp3NormalCarriesOnlyAudioPieces) {
@@ -95,26 +95,6 @@ TEST_F(CommandBuilder, ChannelEntryGivesItsFirstCharacterOnly) {
     EXPECT_EQ(Params.ChannelsParam, " -ac 6");
 }
 
-TEST_F(CommandBuilder, ProfileIsAppliedOncePerMatchingRowBeforeOptionsAreRead) {
-    Rows = {{"/films/CLIP.rmvb", "00:00:10", "00:00:20"},
-            {"/films/other.rm", "00:00:01", "00:00:02"},
-            {"/Films/clip.RMVB", "00:01:00", "00:01:30"}};
-    Build("/films/clip.rmvb", PresetSelection(0, 2));
-    EXPECT_THAT(Events, ElementsAre("profile", "profile", "options"));
-    EXPECT_EQ(TrimValues.StartTime, "00:01:00"); // the last match wins
-    EXPECT_EQ(Params.CutParam, " -ss 00:01:00 -t 30");
-}
-
-TEST_F(CommandBuilder, UnlistedSourceConvertsWholeFileWithoutProfile) {
-    Rows = {{"/films/\xC3\x84.rm", "00:00:10", "00:00:20"}};
-    const std::string Command = Build("/films/\xC3\xA4.rm", PresetSelection(0, 2));
-    EXPECT_THAT(Events, ElementsAre("options"));
-    EXPECT_EQ(TrimValues.StartTime, "");
-    EXPECT_EQ(TrimValues.CutDuration, "");
-    EXPECT_THAT(Command, Not(HasSubstr("-ss")));
-    EXPECT_THAT(Command, ContainsRegex("-f 3gp \"[^\"]*\"$"));
-}
-
 struct TDurationCase {
     const char* Start;
     const char* End;
@@ -127,8 +107,8 @@ struct TDurationCase {
 class CutDuration : public testing::TestWithParam<TDurationCase> {};
 
 TEST_P(CutDuration, IsEndMinusStartInWholeSeconds) {
-    const std::vector<TSourceRow> Rows{{"/a.rm", GetParam().Start, GetParam().End}};
-    EXPECT_EQ(GetCutDuration("/A.RM", Rows), GetParam().Expected);
+    EXPECT_EQ(std::to_string(CutSecondsOf({"/a.rm", GetParam().Start, GetParam().End})),
+              GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, CutDuration,
@@ -144,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Times, CutDuration,
                                          TDurationCase{"00:00:00", "00:00:$1E", "0"}));
 
 TEST_F(CommandBuilder, TrimNeedsBothStartAndDuration) {
-    Rows = {{"/films/clip.rmvb", "", "00:00:30"}};
+    Row = {"/films/clip.rmvb", "", "00:00:30"};
     Build("/films/clip.rmvb", PresetSelection(0, 2));
     EXPECT_EQ(TrimValues.CutDuration, "30");
     EXPECT_EQ(Params.CutParam, "");
@@ -219,7 +199,8 @@ protected:
     std::string Assemble(const std::string& Codec, const std::string& Ext) {
         Params.CodecParam = Codec;
         Params.OutputExt = Ext;
-        return AssembleCommand(Params, {AppFunc, FileFunc});
+        std::string OutputFile;
+        return AssembleCommand(Params, {AppFunc, FileFunc}, OutputFile);
     }
 };
 

@@ -44,12 +44,14 @@ protected:
         std::filesystem::create_symlink(EVC_PROGRAM, App + "evc.exe");
     }
 
-    // The command for the source with the type's preset at the given quality.
+    // The command for the source with the type's preset at the given quality,
+    // trimmed as the last of the rows says, or whole without one.
     std::string CommandFor(const std::string& Source, int OutputType, int Quality,
                            std::vector<TSourceRow> Rows) {
-        const TConvertInputs Inputs{
-            Rows, Temp.Path("out"), {}, [=] { return PresetSelection(OutputType, Quality); }};
-        return CreateConvertParameter(Source, Inputs, {AppFunc, FileFunc}, Params, TrimValues);
+        const TSourceRow Row = Rows.empty() ? TSourceRow{Source, "", ""} : Rows.back();
+        return CreateConvertParameter({Row, PresetSelection(OutputType, Quality), Temp.Path("out")},
+                                      {AppFunc, FileFunc})
+            .CommandLine;
     }
     std::string OutputPath(const std::string& Command) const {
         return SplitCommandLine(Command).back();
@@ -59,8 +61,6 @@ protected:
     const std::string App = Temp.Path("app/");
     TAppFunc AppFunc{App};
     TFileFunc FileFunc;
-    TConvertParameters Params;
-    TTrimValues TrimValues;
 };
 
 struct TConversionCase {
@@ -133,10 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Encoder, CommandWithEveryFallbackPieceStillConverts) {
     const std::string Source = Media + "clip_rv20_ac3.rm";
-    const std::vector<TSourceRow> Rows{{Source, "00:00:01", "00:00:04"}};
-    const TConvertInputs Inputs{Rows, Temp.Path("out"), {}, [] { return TOptionSelection{}; }};
     const std::string Command =
-        CreateConvertParameter(Source, Inputs, {AppFunc, FileFunc}, Params, TrimValues);
+        CreateConvertParameter({{Source, "00:00:01", "00:00:04"}, {}, Temp.Path("out")},
+                               {AppFunc, FileFunc})
+            .CommandLine;
     const TChildResult Run = RunChild(SplitCommandLine(Command));
     ASSERT_EQ(Run.ExitCode, 0) << Command << "\n" << Run.Output;
     const TMediaInfo Info = ProbeMedia(OutputPath(Command));

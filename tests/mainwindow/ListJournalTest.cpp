@@ -10,7 +10,7 @@ using testing::HasSubstr;
 
 namespace {
 
-using TKind = TRowOutcome::TKind;
+using TKind = TFileOutcome::TKind;
 
 // A list as a batch leaves it: rows of any bytes, checked or not, with marks;
 // the batch's next start clears only the marks of the rows it takes.
@@ -23,7 +23,7 @@ TSourceRowStore MarkedList() {
     Unchecked[StartTimeColumn] = "00:01:00";
     Store.Set(1, Unchecked);
     Store.SetOutcome(0, {TKind::Converted, "/out/a.3gp"});
-    Store.SetOutcome(1, {TKind::NotConverted, "cut\toff\nearly"});
+    Store.SetOutcome(1, {TKind::Failed, {}, "cut\toff\nearly"});
     return Store;
 }
 
@@ -38,11 +38,12 @@ TEST(ListJournal, KeepsEveryRowExactlyAndANewBatchClearsOnlyTheMarksOfItsRows) {
         EXPECT_EQ(Read.Rows[Row].StartTime, Row == 1 ? "00:01:00" : "00:00:00");
         EXPECT_EQ(Read.Rows[Row].EndTime, "00:10:00");
         EXPECT_EQ(Read.Rows[Row].Outcome.Kind, Store.Outcome(Row).Kind);
-        EXPECT_EQ(Read.Rows[Row].Outcome.Text, Store.Outcome(Row).Text);
+        EXPECT_EQ(Read.Rows[Row].Outcome.Output, Store.Outcome(Row).Output);
+        EXPECT_EQ(Read.Rows[Row].Outcome.Reason, Store.Outcome(Row).Reason);
     }
     Store.ClearCheckedOutcomes();
     EXPECT_EQ(Store.Outcome(0).Kind, TKind::None);
-    EXPECT_EQ(Store.Outcome(1).Kind, TKind::NotConverted) << "an unchecked row keeps its mark";
+    EXPECT_EQ(Store.Outcome(1).Kind, TKind::Failed) << "an unchecked row keeps its mark";
 }
 
 TEST(ListJournal, RefusesAnythingButAWholeJournalOfThisVersion) {
@@ -82,7 +83,7 @@ TEST(ListJournal, RefusesAnythingButAWholeJournalOfThisVersion) {
 // new length moves loses its mark.
 TEST(ListJournal, RestoredRowsKeepTheirChoicesWithinTheFilesLengthNow) {
     const TJournalRow Converted{"/a.rm", true, "00:00:10", "00:01:00", {TKind::Converted, "/out"}};
-    const TJournalRow Failed{"/a.rm", true, "00:00:10", "00:01:00", {TKind::NotConverted, "cut"}};
+    const TJournalRow Failed{"/a.rm", true, "00:00:10", "00:01:00", {TKind::Failed, {}, "cut"}};
     const TJournalRow Unchecked{"/a.rm", false, "00:00:00", "00:02:00", {}};
     struct TCase {
         const TJournalRow& Kept;
@@ -101,11 +102,7 @@ TEST(ListJournal, RestoredRowsKeepTheirChoicesWithinTheFilesLengthNow) {
          "00:02:00",
          {"True", "00:00:10", "00:01:00", "00:00:50"},
          TKind::Converted},
-        {Failed,
-         true,
-         "00:02:00",
-         {"True", "00:00:10", "00:01:00", "00:00:50"},
-         TKind::NotConverted},
+        {Failed, true, "00:02:00", {"True", "00:00:10", "00:01:00", "00:00:50"}, TKind::Failed},
         {Unchecked, true, "00:02:00", {"False", "00:00:00", "00:02:00", "00:02:00"}, TKind::None},
         {Converted, true, "00:00:30", {"True", "00:00:10", "00:00:30", "00:00:20"}, TKind::None},
     };

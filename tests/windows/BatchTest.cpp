@@ -72,12 +72,12 @@ TEST_F(Batch, ConvertsEveryCheckedRowWithTheOptionsOfItsTime) {
     EXPECT_TRUE(frmConverting->isVisible());
     EXPECT_FALSE(Main().btnConvert->isEnabled());
     // While the first file is encoded, the output type changes for the second.
-    ASSERT_TRUE(QTest::qWaitFor([] { return CustomProc->Batch.ProgressTicks > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmConverting->StatusText().isEmpty(); }, 20000));
     Main().cbbOutputFiletype->setCurrentIndex(4);
     CustomProc->ApplyProfile();
     ASSERT_TRUE(WaitForTheEnd());
 
-    EXPECT_EQ(CustomProc->Batch.DoneCount, 2);
+    EXPECT_EQ(CustomProc->Batch.DoneCount(), 2);
     EXPECT_FALSE(frmConverting->isVisible());
     EXPECT_TRUE(Main().btnConvert->isEnabled());
     const TMediaInfo Video = ProbeMedia(Temp.Path("out/clip_rv20_ac3.3gp"));
@@ -107,7 +107,7 @@ TEST_F(Batch, StoppingEndsTheEncoderAndLeavesNoOutput) {
     Main().chkShowOutputDirectory->setChecked(true);
     Dialogs.ConfirmAnswers = {false, true}; // No first: nothing happens
     Click(Main().btnConvert);
-    ASSERT_TRUE(QTest::qWaitFor([] { return CustomProc->Batch.ProgressTicks > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmConverting->StatusText().isEmpty(); }, 20000));
     Click(frmConverting->ui->btnStop);
     EXPECT_TRUE(frmConverting->isVisible());
     Click(frmConverting->ui->btnStop);
@@ -134,7 +134,7 @@ TEST_F(Batch, AnotherProgramsEncoderSurvivesAStopAndDoesNotHoldTheBatch) {
                     QString::fromStdString(Media + "short_rv10_ac3.rm")});
     Dialogs.ConfirmAnswers = {true};
     Click(Main().btnConvert);
-    ASSERT_TRUE(QTest::qWaitFor([] { return CustomProc->Batch.ProgressTicks > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmConverting->StatusText().isEmpty(); }, 20000));
     Click(frmConverting->ui->btnStop);
     EXPECT_TRUE(WaitForTheEnd());
     EXPECT_TRUE(IsProcessAlive(OtherPid));
@@ -158,7 +158,7 @@ TEST_F(Batch, ClosingTheMainWindowEndsTheEncoderAndTheBatchWithoutAsking) {
     StartWithFiles({QString::fromStdString(Media + "long_rv10_ac3.rm"),
                     QString::fromStdString(Media + "clip_rv20_ac3.rm")});
     Click(Main().btnConvert);
-    ASSERT_TRUE(QTest::qWaitFor([] { return CustomProc->Batch.ProgressTicks > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmConverting->StatusText().isEmpty(); }, 20000));
     FrmMainForm->close();
     EXPECT_FALSE(EncoderLeft());
     EXPECT_TRUE(std::filesystem::is_empty(Temp.Path("out"))); // the second file never started
@@ -172,7 +172,7 @@ TEST_F(Batch, ClosingTheMainWindowEndsTheEncoderAndTheBatchWithoutAsking) {
 bool FirstRowConvertedIn(const std::string& Journal) {
     try {
         const TListJournal Read = ReadJournalText(Journal);
-        return !Read.Rows.empty() && Read.Rows[0].Outcome.Kind == TRowOutcome::TKind::Converted;
+        return !Read.Rows.empty() && Read.Rows[0].Outcome.Kind == TFileOutcome::TKind::Converted;
     } catch (const EUnreadableJournal&) {
         return false; // not written yet
     }
@@ -193,7 +193,8 @@ TEST_F(Batch, AKilledWindowsEncoderEndsAndTheNextStartOffersTheRest) {
         Click(Main().btnConvert);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return CustomProc->Batch.FileIndex == 1 && CustomProc->Batch.ProgressTicks > 0 &&
+                return CustomProc->Batch.FileIndex() == 1 &&
+                       !frmConverting->StatusText().isEmpty() &&
                        FirstRowConvertedIn(TTempFolder::ReadFile(Folders.ListJournalFile()));
             },
             60000));
@@ -229,10 +230,10 @@ TEST_F(Batch, AKilledWindowsEncoderEndsAndTheNextStartOffersTheRest) {
     for (int Row = 0; Row < 3; ++Row)
         EXPECT_EQ(List.Row(Row)[FileNameColumn], Files[Row].toStdString());
     EXPECT_EQ(List.Row(0)[CheckStatusColumn], "False");
-    EXPECT_EQ(List.Rows().Outcome(0).Text, Temp.Path("out/three_seconds_rv20_ac3.3gp"));
+    EXPECT_EQ(List.Rows().Outcome(0).Output, Temp.Path("out/three_seconds_rv20_ac3.3gp"));
     for (const int Rest : {1, 2}) {
         EXPECT_EQ(List.Row(Rest)[CheckStatusColumn], "True");
-        EXPECT_EQ(List.Rows().Outcome(Rest).Kind, TRowOutcome::TKind::None);
+        EXPECT_EQ(List.Rows().Outcome(Rest).Kind, TFileOutcome::TKind::None);
     }
     FrmMainForm->close(); // no batch: the list is not kept
     EXPECT_FALSE(Temp.Exists("list-journal.txt"));
@@ -269,13 +270,9 @@ TEST_F(BatchWithoutEncoder, StatusSpansTheBarAndTheTimeLeftFollowsTheEncoder) {
     CommonLib->AddSourceFiles(*Main().dxTreeSourceFileInfo,
                               {QString::fromStdString(Temp.Write("a.rm", "x")),
                                QString::fromStdString(Temp.Write("b.rm", "x"))});
-    // The first of two 60 s files, as the batch leaves it before its encoder starts.
-    CustomProc->Batch.FileIndex = 0;
-    CustomProc->Trim.CutDuration = "60";
-    CommonLib->Params.CodecParam = " -vcodec mpeg4";
-    CommonLib->Params.OutputExt = ".3gp";
-    frmConverting->StartFile();
-    frmConverting->show();
+    // The first of two 60 s files, in the pause before its encoder starts.
+    Click(Main().btnConvert);
+    ASSERT_TRUE(frmConverting->isVisible());
     const QLabel* TimeLeft = frmConverting->ui->lblTimeLeft;
     EXPECT_EQ(TimeLeft->text(), "Estimating\u2026");
     // An encoder converting 8 s of the file every second.
@@ -300,7 +297,8 @@ TEST_F(BatchWithoutEncoder, StatusSpansTheBarAndTheTimeLeftFollowsTheEncoder) {
     const QWidget* Panel = frmConverting->ui->statState->findChild<QLabel*>();
     EXPECT_GT(Panel->width(), frmConverting->ui->statState->width() - 30);
     EXPECT_EQ(frmConverting->size(), QSize(460, 232));
-    frmConverting->hide();
+    CustomProc->Batch.RequestStop(true);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !CustomProc->Batch.Running(); }, 20000));
 }
 
 TEST_F(Batch, EmptyListOnlyWarns) {

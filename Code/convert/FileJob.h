@@ -1,0 +1,66 @@
+#pragma once
+
+#include "AdvanceSystem.h"
+#include "AppFunc.h"
+#include "ConvertParameter.h"
+#include "FileOutcome.h"
+
+#include <string>
+#include <variant>
+
+class IDurationProber;
+
+// What one file's conversion is asked to make.
+struct TFileRequest {
+    std::string Source;
+    // The trim asked for (hh:mm:ss); empty for the source's start and its end.
+    std::string StartTime, EndTime;
+    TOptionSelection Options; // any custom profile already applied
+    std::string OutputFolder; // as the user gave it
+};
+
+// A file ready for its encoder: how long it plays, the trim it is converted
+// with, and its command.
+struct TPreparedFile {
+    std::string Source;
+    double SourceSeconds = 0;
+    std::string StartTime, EndTime;
+    TConvertCommand Command;
+};
+
+// One file from its source to its outcome, the same for the window's batch and
+// for korvalin-convert: the source is checked, its command built, the encoder
+// run, the run judged and, after a stop, what the encoder was writing removed.
+// Each face runs the encoder its own way between Prepare and Judge. What
+// happens is logged through the folders' log.
+class TFileJob {
+public:
+    TFileJob(const TAppFolders& Folders, const IDurationProber& Prober);
+
+    // Checks that the source is a readable regular file with something to
+    // convert between the trim's ends (an end past the source's is its end),
+    // then writes its script and builds its command. Returns the prepared
+    // file, or the outcome of one that cannot be converted.
+    std::variant<TPreparedFile, TFileOutcome> Prepare(const TFileRequest& Request) const;
+
+    // Judges how the file's encoder run ended. A run that failed once it was
+    // asked to end (StopAsked), or that a signal ended, is Stopped, and what
+    // encoders that no longer run were writing in the output folder is removed.
+    TFileOutcome Judge(const TPreparedFile& File, const TRunEnd& End, bool StopAsked) const;
+
+    // The outcome of a file that cannot be converted for Reason, logged.
+    TFileOutcome Refuse(const std::string& Source, const std::string& Reason) const;
+
+    // Removes what encoders that no longer run were writing in the file's
+    // output folder; a finished output has its own name already and stays.
+    void RemovePartialOutput(const TPreparedFile& File) const;
+
+    // The seconds of the file that an output text of its encoder reports.
+    static std::optional<int> ReportedSecondsOf(const TPreparedFile& File, const std::string& Text);
+
+private:
+    void NoteFailure(const std::string& Source, const std::string& Reason) const;
+
+    const TAppFunc App;
+    const IDurationProber& Prober;
+};
