@@ -44,10 +44,11 @@ void TBatchDriver::NextFile() {
             Prepared = Job.Refuse(Source, Error.what());
         }
         if (const auto* Refused = std::get_if<TFileOutcome>(&Prepared)) {
-            NoteFailure(Source, *Refused);
+            NoteFailure(Index, Source, *Refused);
             continue;
         }
         File = std::move(std::get<TPreparedFile>(Prepared));
+        FileRow = Index;
         LastOutputFolder = File.Command.Pieces.OutputFolder;
         ProgressTicks = 0;
         Host.ShowProgress();
@@ -98,11 +99,10 @@ void TBatchDriver::FinishFile() {
     Host.FreeRunner();
     ++Done;
     const TFileOutcome Outcome = Job.Judge(File, LastRun, Stopping);
-    if (Outcome.Made())
-        Host.MarkRow(Index, Outcome);
-    else if (!Stopping ||
-             Outcome.Kind != TFileOutcome::TKind::Stopped) // the user's stop is no failure
-        NoteFailure(File.Source, Outcome);
+    if (Outcome.Made() || (Stopping && Outcome.Kind == TFileOutcome::TKind::Stopped))
+        Host.MarkRow(FileRow, Outcome); // the user's stop is no failure to report
+    else
+        NoteFailure(FileRow, File.Source, Outcome);
     ++Index;
     NextFile();
 }
@@ -141,7 +141,7 @@ void TBatchDriver::RemovePartialOutput() const {
     Job.RemovePartialOutput(File);
 }
 
-void TBatchDriver::NoteFailure(const std::string& Source, const TFileOutcome& Outcome) {
-    Host.MarkRow(Index, Outcome);
+void TBatchDriver::NoteFailure(int Row, const std::string& Source, const TFileOutcome& Outcome) {
+    Host.MarkRow(Row, Outcome);
     FailedFiles.push_back(Source + " (" + Outcome.Reason + ")");
 }

@@ -101,8 +101,8 @@ private:
     void NextFile();
     void FinishFile();
     void EndBatch();
-    // Marks the row being converted as not converted, and names it at the end.
-    void NoteFailure(const std::string& Source, const TFileOutcome& Outcome);
+    // Marks the row as not converted, and names its file at the end.
+    void NoteFailure(int Row, const std::string& Source, const TFileOutcome& Outcome);
 
     IBatchHost& Host;
     const TFileJob& Job;
@@ -114,6 +114,7 @@ private:
     int Serial = 0;
     bool EndActionsSkipped = false;
     TPreparedFile File;
+    int FileRow = 0;              // the row of File, which a stop moves Index past
     std::string LastOutputFolder; // of the last command built since the start
     bool Stopping = false;
     bool RunEndKnown = false;

@@ -226,7 +226,8 @@ TEST_F(Batch, StopWhileEncodingEndsAfterThatFile) {
         EXPECT_EQ(Driver.DoneCount(), 1);
         EXPECT_EQ(Host.Rows.size(), 22u); // rows added after the stop stayed unconverted
         EXPECT_THAT(Host.Logged("Convert error"), IsEmpty()); // stopped is not failed
-        EXPECT_THAT(Host.Marks, IsEmpty());
+        EXPECT_THAT(Host.Marks,
+                    ElementsAre(std::pair(0, "not: stopped before the end; nothing was kept")));
         // The close box leaves the end-of-batch actions to run.
         EXPECT_EQ(Host.Only("open").size(), StopButton ? 0u : 1u);
     }

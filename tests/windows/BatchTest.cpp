@@ -1,14 +1,11 @@
 // Whole batches from the main window with the real evc.exe on generated
 // RealMedia files; the batch sees and ends only the encoders it started.
-#include "ChildProcess.h"
-#include "DurationProbe.h"
+#include "BatchFixture.h"
 #include "ListJournal.h"
 #include "LogFile.h"
 #include "MediaProbe.h"
-#include "OwnChildren.h"
 #include "SourceListView.h"
 #include "Unit_Converting.h"
-#include "WindowFixture.h"
 #include "ui_Unit_Converting.h"
 
 #include <QElapsedTimer>
@@ -27,31 +24,6 @@ extern char** environ;
 namespace {
 
 const std::string Media = KORVALIN_TEST_MEDIA;
-
-class Batch : public WindowTest {
-protected:
-    Batch() {
-        SystemInUse = &Children;
-        ProberInUse = &RealProber;
-        std::filesystem::create_symlink(EVC_PROGRAM, Temp.Path("evc.exe"));
-    }
-    void StartWithFiles(const QStringList& Files) {
-        Start();
-        Main().edtOutputFolder->setText(QString::fromStdString(Temp.Path("out")));
-        CommonLib->AddSourceFiles(*Main().dxTreeSourceFileInfo, Files);
-    }
-    bool WaitForTheEnd() {
-        return QTest::qWaitFor([] { return !CustomProc->Batch.Running(); }, 60000);
-    }
-    static bool EncoderLeft() {
-        for (const pid_t Child : ChildrenOf(getpid()))
-            if (IsProcessAlive(Child))
-                return true;
-        return false;
-    }
-    TOwnChildren Children;
-    const TMediaDurationProber RealProber;
-};
 
 TEST_F(Batch, ConvertsEveryCheckedRowWithTheOptionsOfItsTime) {
     const QString Whole = QString::fromStdString(Media + "clip_rv20_ac3.rm");
