@@ -57,7 +57,7 @@ QString TCommonLib::SelectOutputFolder(const QString& CurrentFolder) const {
             break;
         }
     }
-    CreateFolderQuietly(ToEngineText(CurrentFolder));
+    MakeFolder(ToEngineText(CurrentFolder));
     return CurrentFolder;
 }
 

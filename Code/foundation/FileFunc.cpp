@@ -84,3 +84,8 @@ bool TFileFunc::IsNameTaken(const std::string& Folder, const std::string& Base,
     std::error_code Ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(Candidate, Ignored));
 }
+
+bool IsRealMediaName(const std::string& Path) {
+    const std::string Extension = TFileFunc().FileExtension(Path);
+    return SameAsciiText(Extension, ".rm") || SameAsciiText(Extension, ".rmvb");
+}

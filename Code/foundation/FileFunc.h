@@ -38,3 +38,7 @@ private:
 
     std::string RequestedBaseName;
 };
+
+// True when the file name ends in ".rm" or ".rmvb", in any letter case: the
+// files Korvalin converts.
+bool IsRealMediaName(const std::string& Path);

@@ -29,7 +29,8 @@ TFolderCheck CheckOutputFolder(const std::string& Folder) {
     return TFolderCheck::ReadOnly;
 }
 
-void CreateFolderQuietly(const std::string& Folder) {
-    std::error_code Ignored;
-    std::filesystem::create_directories(Folder, Ignored);
+bool MakeFolder(const std::string& Folder) {
+    std::error_code Error; // told by what is there afterwards
+    std::filesystem::create_directories(Folder, Error);
+    return std::filesystem::is_directory(Folder, Error);
 }

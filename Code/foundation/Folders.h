@@ -11,5 +11,6 @@ enum class TFolderCheck { Accepted, ReadOnly, Missing };
 // and is removed again, so nothing the user had is touched.
 TFolderCheck CheckOutputFolder(const std::string& Folder);
 
-// Creates the folder with any missing parents; failures are ignored.
-void CreateFolderQuietly(const std::string& Folder);
+// Makes the folder with any missing parents, such as an output folder; true
+// when it is a folder now.
+bool MakeFolder(const std::string& Folder);

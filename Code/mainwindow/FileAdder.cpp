@@ -1,6 +1,7 @@
 #include "FileAdder.h"
 
 #include "ConvertParameter.h"
+#include "FileFunc.h"
 #include "ProbeAhead.h"
 #include "QtText.h"
 #include "QueuedDispatcher.h"
@@ -32,7 +33,7 @@ void TFileAdder::Add(const QStringList& Paths) {
     for (size_t Index = 0; Index < Count; ++Index) {
         Files[Index] = ToEngineText(Paths[static_cast<qsizetype>(Index)]);
         const std::string& File = Files[Index];
-        if (!HasSourceExtension(File) || List.HasPath(File))
+        if (!IsRealMediaName(File) || List.HasPath(File))
             continue;
         if (!IsSafeSourcePath(File))
             Unsafe[Index] = true;

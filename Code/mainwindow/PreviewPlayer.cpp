@@ -174,7 +174,7 @@ void TPreviewPlayer::SyncTrimMarkers() {
             continue; // the file in the preview keeps its markers
         StopPreview();
         const auto Seconds = [&](size_t Column) {
-            return TrimBar::LenientSeconds(Cells[Column]).value_or(0);
+            return LenientSeconds(Cells[Column]).value_or(0);
         };
         const int64_t Duration = Seconds(DurationColumn);
         const int64_t Start = Seconds(StartTimeColumn), End = Seconds(EndTimeColumn);

@@ -9,6 +9,9 @@ namespace evc {
 
 constexpr int IncompleteExitCode = 3;
 
+// Every line of evc's own words begins so; the last such line is its last word.
+constexpr const char* WordsLead = "evc: ";
+
 // "evc: incomplete: the output holds 00:00:20 of 00:01:00; the source ends
 // early or is damaged after 00:00:20."
 constexpr const char* IncompleteLead = "incomplete: the output holds ";

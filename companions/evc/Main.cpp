@@ -42,7 +42,7 @@ void WriteOut(const std::string& Text) {
 
 // Says why evc does not convert; the exit code for it.
 int Refuse(const std::string& Reason) {
-    WriteOut("evc: " + Reason + "\n");
+    WriteOut(evc::WordsLead + Reason + "\n");
     return 1;
 }
 
@@ -105,8 +105,8 @@ int Convert(const std::vector<std::string>& Arguments) {
     WriteOut(evc::StatusLine(Progress, HasVideo) + "\n");
 
     if (Result.ExitCode != 0) { // ffmpeg's own words follow evc's line
-        WriteOut("evc: " + evc::FailureReason(Result, Options.OutputFile, Partial->Path()) + "\n" +
-                 Result.ErrorText);
+        WriteOut(evc::WordsLead + evc::FailureReason(Result, Options.OutputFile, Partial->Path()) +
+                 "\n" + Result.ErrorText);
         return Result.ExitCode == evc::IncompleteExitCode ? 1 : Result.ExitCode;
     }
     if (Progress.TimeMicroseconds < evc::LeastConvertedMicroseconds)
@@ -120,19 +120,19 @@ int Convert(const std::vector<std::string>& Arguments) {
         return Refuse("Cannot write '" + Options.OutputFile + "': " + Error.code().message() + ".");
     }
     if (Output != Options.OutputFile)
-        WriteOut(std::string("evc: ") + evc::RenamedOutputLead + Output + "\n");
+        WriteOut(evc::WordsLead + std::string(evc::RenamedOutputLead) + Output + "\n");
     if (Damage.Places() > 0)
-        WriteOut("evc: " + std::to_string(Damage.Places()) + evc::DamagedPlacesTail + "\n");
+        WriteOut(evc::WordsLead + std::to_string(Damage.Places()) + evc::DamagedPlacesTail + "\n");
 
     const double Got = static_cast<double>(Progress.TimeMicroseconds) / 1e6;
     const std::optional<double> Expected = evc::ExpectedSeconds(
         Options, Options.NoVideo ? Header.SoundSeconds : Header.DurationSeconds);
     if (const std::string Report = Expected ? evc::IncompleteReport(Options, *Expected, Got) : "";
         !Report.empty()) {
-        WriteOut("evc: " + Report + "\n");
+        WriteOut(evc::WordsLead + Report + "\n");
         return evc::IncompleteExitCode;
     }
-    WriteOut("evc: done\n");
+    WriteOut(evc::WordsLead + std::string("done\n"));
     return 0;
 }
 
@@ -143,9 +143,9 @@ int main(int argc, char* argv[]) {
     try {
         return Convert(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& Error) {
-        WriteOut(std::string("evc: cannot go on: ") + Error.what() + "\n");
+        WriteOut(evc::WordsLead + std::string("cannot go on: ") + Error.what() + "\n");
     } catch (...) {
-        WriteOut("evc: cannot go on after an unexpected error.\n");
+        WriteOut(evc::WordsLead + std::string("cannot go on after an unexpected error.\n"));
     }
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "SourceRows.h"
 #include "ConvertParameter.h"
 #include "Errors.h"
+#include "FileFunc.h"
 #include "SourceRowStore.h"
 
 #include <gmock/gmock.h>
@@ -23,10 +24,10 @@ TEST(SourceRows, DuplicatesGoFirstOccurrenceKeptLetterCaseCounts) {
 
 TEST(SourceRows, OnlyRealMediaExtensionsInAnyCase) {
     for (const char* Accepted : {"/x/MOVIE.RMVB", "/x/a.rm", "/x/a.Rm", "/x.y/b.rmvb", "c.rm"})
-        EXPECT_TRUE(HasSourceExtension(Accepted)) << Accepted;
+        EXPECT_TRUE(IsRealMediaName(Accepted)) << Accepted;
     for (const char* Skipped :
          {"/x/movie.rm.avi", "/x/movie.rmx", "/x/rm", "/x.rm/movie", "/x/movie.", "/x/movie"})
-        EXPECT_FALSE(HasSourceExtension(Skipped)) << Skipped;
+        EXPECT_FALSE(IsRealMediaName(Skipped)) << Skipped;
 }
 
 struct TSizeCase {

@@ -1,4 +1,5 @@
 #include "TrimBar.h"
+#include "TimeTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -134,7 +134,7 @@ TEST(OutputFolderCheck, RefusesMissingAndReadOnlyFoldersAndLeavesNoProbe) {
     std::filesystem::permissions(Temp.Path("out"), std::filesystem::perms::owner_read |
                                                        std::filesystem::perms::owner_exec);
     EXPECT_EQ(CheckOutputFolder(Temp.Path("out")), TFolderCheck::ReadOnly);
-    CreateFolderQuietly(Temp.Path("new/deep"));
+    MakeFolder(Temp.Path("new/deep"));
     EXPECT_TRUE(std::filesystem::is_directory(Temp.Path("new/deep")));
 }
 

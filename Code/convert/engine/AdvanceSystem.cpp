@@ -2,6 +2,7 @@
 
 #include "AppFunc.h"
 #include "ConsoleProcess.h"
+#include "EvcContract.h"
 
 #include <string_view>
 
@@ -40,7 +41,7 @@ private:
         }
         Line.clear();
     }
-    static constexpr std::string_view Prefix = "evc: ";
+    static constexpr std::string_view Prefix = evc::WordsLead;
     static constexpr size_t MaxLine = 4096;
     static constexpr size_t MaxNotes = 16;
     std::string Line, Words;

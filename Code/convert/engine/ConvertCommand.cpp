@@ -7,6 +7,7 @@
 #include "CustomProfiles.h"
 #include "DurationProbe.h"
 #include "Errors.h"
+#include "Folders.h"
 #include "OptionChoice.h"
 #include "Processes.h"
 #include "RunDisplay.h"
@@ -79,9 +80,7 @@ std::vector<std::string> SourcesOfRequest(const TConvertRequest& Request) {
 
 // Makes the output folder (ending with the separator) when it is missing.
 void MakeOutputFolder(const std::string& Folder) {
-    std::error_code Error;
-    fs::create_directories(Folder, Error);
-    if (!fs::is_directory(Folder, Error))
+    if (!MakeFolder(Folder))
         throw EUsageError("cannot make the output folder " + Folder);
 }
 

@@ -3,11 +3,10 @@
 #include "AppFunc.h"
 #include "FileFunc.h"
 #include "FileSystem.h"
+#include "Folders.h"
 #include "Paths.h"
 #include "StrFunc.h"
 #include "Unit_ConfigInfo.h"
-
-#include <filesystem>
 
 namespace {
 
@@ -96,20 +95,6 @@ bool IsSafeSourcePath(const std::string& Path) {
     return Path.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos;
 }
 
-long long SecondsOfTimeText(const std::string& Text) {
-    const std::vector<std::string> Parts = SplitString(Text, ':');
-    if (Parts.size() != 3)
-        return 0;
-    long long Seconds = 0;
-    for (const std::string& Part : Parts) {
-        int32_t Value = 0;
-        if (!TryDecimalToInt(Part, Value))
-            return 0;
-        Seconds = Seconds * 60 + Value;
-    }
-    return Seconds;
-}
-
 long long CutSecondsOf(const TSourceRow& Row) {
     return SecondsOfTimeText(Row.EndTime) - SecondsOfTimeText(Row.StartTime);
 }
@@ -123,10 +108,8 @@ std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& AppFu
     std::string Folder = FolderText;
     if (Folder.empty() || Folder.back() != PathDelim)
         Folder += PathDelim;
-    std::error_code Error;
-    std::filesystem::create_directories(Folder, Error);
-    const bool Exists = std::filesystem::is_directory(Folder, Error);
-    AppFunc.TryWriteLog((Exists ? "Output directory " : "Output directory error. ->") + Folder);
+    AppFunc.TryWriteLog((MakeFolder(Folder) ? "Output directory " : "Output directory error. ->") +
+                        Folder);
     return Folder;
 }
 

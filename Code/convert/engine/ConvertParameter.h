@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TimeTexts.h"
+
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -101,7 +103,3 @@ long long CutSecondsOf(const TSourceRow& Row);
 // The same of the last row of the file (ignoring ASCII case); 0 when no row has it.
 long long GetCutSeconds(const std::string& SourceFile, std::span<const TSourceRow> Rows);
 std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& AppFunc);
-
-// Whole seconds of an hh:mm:ss text; a text that does not split into exactly
-// three integers counts as 0.
-long long SecondsOfTimeText(const std::string& Text);

@@ -1,9 +1,9 @@
 #include "ConvertPool.h"
 
 #include "AdvanceSystem.h"
+#include "Folders.h"
 
 #include <chrono>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -54,8 +54,7 @@ TRunTotals TConvertPool::Run(const std::vector<std::string>& Sources, int Jobs,
     std::atomic<size_t> Running = Controls.size();
     const auto RunJob = [&](size_t Number) {
         const std::string JobFolder = WorkFolder + "job" + std::to_string(Number + 1) + "/";
-        std::error_code Error; // a job without its folder records each file's failure
-        std::filesystem::create_directories(JobFolder, Error);
+        MakeFolder(JobFolder); // a job without its folder records each file's failure
         const TConvertJob Job(static_cast<int>(Number), Settings, Done, JobFolder, Prober, Progress,
                               StopSignal);
         for (size_t Index; !Stopping && StopSignal == 0 && (Index = Next++) < Sources.size();) {

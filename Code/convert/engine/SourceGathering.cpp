@@ -1,21 +1,12 @@
 #include "SourceGathering.h"
 
 #include "ConvertRequest.h"
-#include "StrFunc.h"
+#include "FileFunc.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool IsRealMediaName(const fs::path& Path) {
-    const std::string Extension = Path.extension().string();
-    return SameAsciiText(Extension, ".rm") || SameAsciiText(Extension, ".rmvb");
-}
-
-} // namespace
 
 std::vector<std::string> RealMediaFilesIn(const std::string& Folder, std::stop_token Stop) {
     std::vector<std::string> Files;
@@ -25,7 +16,7 @@ std::vector<std::string> RealMediaFilesIn(const std::string& Folder, std::stop_t
     for (; !Error && !Stop.stop_requested() && Entry != fs::recursive_directory_iterator();
          Entry.increment(Error)) {
         std::error_code Gone; // a dangling link, or a file removed meanwhile, is passed over
-        if (IsRealMediaName(Entry->path()) && Entry->is_regular_file(Gone))
+        if (IsRealMediaName(Entry->path().string()) && Entry->is_regular_file(Gone))
             Files.push_back(fs::absolute(Entry->path()).lexically_normal().string());
     }
     if (Error)

@@ -1,6 +1,7 @@
 #include "ListJournal.h"
 
 #include "FileSystem.h"
+#include "TimeTexts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -90,19 +91,9 @@ std::string_view NextLine(std::string_view& Text) {
     return Line;
 }
 
-bool IsDigit(char Letter) {
-    return Letter >= '0' && Letter <= '9';
-}
-
-// Hours of two digits or more, then minutes and seconds below 60: the times
-// the list writes.
+// A time as the list writes it; any other is not the list's.
 std::string CheckedTime(std::string_view Text) {
-    const size_t Hours = Text.size() < 8 ? 0 : Text.size() - 6;
-    const bool Valid = Hours > 0 && std::all_of(Text.begin(), Text.begin() + Hours, IsDigit) &&
-                       Text[Hours] == ':' && Text[Hours + 1] >= '0' && Text[Hours + 1] <= '5' &&
-                       IsDigit(Text[Hours + 2]) && Text[Hours + 3] == ':' &&
-                       Text[Hours + 4] >= '0' && Text[Hours + 4] <= '5' && IsDigit(Text[Hours + 5]);
-    if (!Valid)
+    if (!IsListTime(Text))
         throw EUnreadableJournal("a row holds the time '" + std::string(Text) + "'");
     return std::string(Text);
 }

@@ -10,9 +10,6 @@ struct TPreviewTick {
     bool StopAtStart = false;  // the end of the file is reached
 };
 
-// The time text of whole seconds: "hh:mm:ss", each part at least two digits.
-std::string ClockText(int64_t Seconds);
-
 // Position and the position at the tick before in units of 100 ns, duration
 // in milliseconds; EndStopText is the end time last set with the end marker,
 // empty when none was. The end time counts as reached when the clock shows it

@@ -10,15 +10,6 @@
 #include <cmath>
 #include <unordered_set>
 
-namespace {
-
-// At least two digits, with leading zeros.
-std::string TwoDigits(int64_t Number) {
-    return (Number < 10 ? "0" : "") + std::to_string(Number);
-}
-
-} // namespace
-
 TRowCells NewSourceRow(const std::string& Path, const std::string& SizeText,
                        const std::string& DurationText) {
     return {"True", Path, SizeText, DurationText, "00:00:00", DurationText, DurationText};
@@ -31,11 +22,6 @@ std::vector<std::string> RemoveDuplicates(const std::vector<std::string>& Paths)
         if (Seen.insert(Path).second)
             Unique.push_back(Path);
     return Unique;
-}
-
-bool HasSourceExtension(const std::string& Path) {
-    const std::string Extension = TFileFunc().FileExtension(Path);
-    return SameAsciiText(Extension, ".rm") || SameAsciiText(Extension, ".rmvb");
 }
 
 std::string FormatFileSize(int64_t Bytes, char DecimalSeparator) {
@@ -62,30 +48,6 @@ std::string FormatFileSize(int64_t Bytes, char DecimalSeparator) {
 std::string FormatFileSize(int64_t Bytes) {
     const char* Separator = std::localeconv()->decimal_point;
     return FormatFileSize(Bytes, Separator && *Separator ? *Separator : '.');
-}
-
-std::string FormatDuration(int64_t Seconds) {
-    int64_t Milliseconds = Seconds * 1000;
-    if (Milliseconds < 0)
-        return "00:00:00";
-    std::string Text;
-    for (const int64_t Part : {int64_t{3600000}, int64_t{60000}}) {
-        Text += TwoDigits(Milliseconds / Part) + ":";
-        Milliseconds %= Part;
-    }
-    return Text + TwoDigits(Milliseconds / 1000);
-}
-
-int64_t SecondsAtFixedPlaces(const std::string& TimeText) {
-    int64_t Seconds = 0;
-    for (const size_t Place : {0, 3, 6}) {
-        const std::string Digits = Place < TimeText.size() ? TimeText.substr(Place, 2) : "";
-        int32_t Value = 0;
-        if (!TryDecimalToInt(Digits, Value))
-            throw EConvertError("'" + Digits + "' is not a valid integer value");
-        Seconds = Seconds * 60 + Value;
-    }
-    return Seconds;
 }
 
 void CorrectEditedRow(TRowCells& Row, const std::function<void(int64_t)>& SeekPreview) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TimeTexts.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -29,22 +31,11 @@ TRowCells NewSourceRow(const std::string& Path, const std::string& SizeText,
 // The first occurrence of every path, in order; letter case counts.
 std::vector<std::string> RemoveDuplicates(const std::vector<std::string>& Paths);
 
-// True when the file name ends in ".rm" or ".rmvb", in any letter case.
-bool HasSourceExtension(const std::string& Path);
-
 // "1023 B", "1.49 KB", "3 GB": two decimals kept by truncation, written in the
 // shortest form with the given decimal separator. A negative size counts as 0.
 std::string FormatFileSize(int64_t Bytes, char DecimalSeparator);
 // The same with the user's locale's decimal separator.
 std::string FormatFileSize(int64_t Bytes);
-
-// hh:mm:ss with at least two digits each; a negative number gives "00:00:00".
-std::string FormatDuration(int64_t Seconds);
-
-// Whole seconds of a time text read at fixed places: hours from characters 1-2,
-// minutes from 4-5, seconds from 7-8. Throws EConvertError when a place does
-// not hold an integer.
-int64_t SecondsAtFixedPlaces(const std::string& TimeText);
 
 // Corrects a row whose start or end time was edited: fills an empty start or
 // end, keeps the start below the duration and the end after the start and

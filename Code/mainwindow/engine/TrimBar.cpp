@@ -17,15 +17,6 @@ int Travel(int Width) {
 // Room the markers and the strips need before a click may move a marker.
 constexpr int ClickRoom = 45;
 
-// The whole part of a leniently read number, kept within a range that the
-// seconds of three such parts cannot overflow.
-int64_t WholePart(double Number) {
-    constexpr double Largest = 1e15;
-    return std::isnan(Number)
-               ? 0
-               : static_cast<int64_t>(std::trunc(std::clamp(Number, -Largest, Largest)));
-}
-
 } // namespace
 
 int StartPercent(int Left, int Width) {
@@ -60,16 +51,6 @@ std::optional<TStrips> PlacedStrips(int64_t Start, int64_t End, int64_t Duration
     const int Right = Travel(Width) - Share(End) + 1;
     return TStrips{std::abs(Left - Now.Left) > 1 ? Left : Now.Left,
                    std::abs(Right - Now.Right) > 2 ? Right : Now.Right};
-}
-
-std::optional<int64_t> LenientSeconds(const std::string& TimeText) {
-    const std::vector<std::string> Parts = SplitString(TimeText, ':');
-    if (Parts.size() <= 2)
-        return std::nullopt;
-    int64_t Seconds = 0;
-    for (size_t Index = 0; Index < 3; ++Index)
-        Seconds = Seconds * 60 + WholePart(ExtractNumber(Parts[Index]));
-    return Seconds;
 }
 
 int ClickStep(bool Ctrl, bool Shift) {

@@ -32,11 +32,6 @@ struct TStrips {
 std::optional<TStrips> PlacedStrips(int64_t Start, int64_t End, int64_t Duration,
                                     const TStrips& Now, int Width = DesignWidth);
 
-// The seconds of a time text read leniently: split at ":", and when there are
-// more than two parts, the first three read as hours, minutes and seconds,
-// each leniently as a number, truncated. Nothing for fewer parts.
-std::optional<int64_t> LenientSeconds(const std::string& TimeText);
-
 // The step of a click on an outer strip: 1 pixel with Ctrl alone, 10 with
 // Shift alone, 5 otherwise.
 int ClickStep(bool Ctrl, bool Shift);
