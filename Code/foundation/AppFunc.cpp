@@ -1,27 +1,13 @@
 #include "AppFunc.h"
 
+#include "Clock.h"
 #include "Errors.h"
 #include "FileFunc.h"
 #include "FileSystem.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <memory>
-
-namespace {
-
-// The current local time in the given strftime format, the clock read anew.
-// The runner thread logs too, so the time is broken down into a copy of its own.
-std::string LocalTimeText(const char* Format) {
-    const std::time_t Now = std::time(nullptr);
-    std::tm Local{};
-    localtime_r(&Now, &Local);
-    char Buffer[128];
-    return std::string(Buffer, std::strftime(Buffer, sizeof Buffer, Format, &Local));
-}
-
-} // namespace
 
 TAppFunc::TAppFunc() : TAppFunc(TFileFunc().FileFolder(RunningExecutablePath())) {}
 

@@ -2,13 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <fstream>
 #include <string_view>
-#include <sys/file.h>
-#include <system_error>
-#include <unistd.h>
 #include <unordered_set>
 
 // Keys in the order written, so that a line reads from its start to its end.
@@ -106,29 +101,6 @@ std::string RecordLine(const TConversionEntry& Entry) {
     Line["outcome"] = OutcomeWord(Entry.Outcome.Kind);
     Line["reason"] = Entry.Outcome.Reason;
     return Line.dump(-1, ' ', false, NonUtf8);
-}
-
-void AppendRecordLine(const std::string& RecordFile, const std::string& Line) {
-    const int File = open(RecordFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (File < 0)
-        throw std::system_error(errno, std::generic_category(), "cannot open " + RecordFile);
-    const std::string Text = Line + "\n";
-    int Error = 0;
-    while (flock(File, LOCK_EX) != 0 && (Error = errno) == EINTR)
-        Error = 0;
-    const off_t Before = Error == 0 ? lseek(File, 0, SEEK_END) : -1;
-    for (size_t Written = 0; Error == 0 && Written < Text.size();) {
-        const ssize_t Count = write(File, Text.data() + Written, Text.size() - Written);
-        if (Count < 0 && errno != EINTR)
-            Error = errno;
-        Written += Count > 0 ? static_cast<size_t>(Count) : 0;
-    }
-    // Takes back a line written in part, so that the next one starts a line of its own.
-    if (Error != 0 && Before >= 0 && ftruncate(File, Before) != 0)
-        Error = errno;
-    close(File); // releases the lock
-    if (Error != 0)
-        throw std::system_error(Error, std::generic_category(), "cannot write " + RecordFile);
 }
 
 TRecordIndex TRecordIndex::Load(const std::string& RecordFile,

@@ -2,6 +2,7 @@
 
 #include "AdvanceSystem.h"
 #include "AppFunc.h"
+#include "CommandSystem.h"
 #include "ConvertPool.h"
 #include "ConvertRequest.h"
 #include "CustomProfiles.h"
@@ -19,7 +20,6 @@
 #include <iostream>
 #include <optional>
 #include <thread>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -90,28 +90,19 @@ void MakeOutputFolder(const std::string& Folder) {
 void RequireWritable(const std::string& RecordFile, const std::string& OutputFolder) {
     const fs::path Folder = fs::absolute(RecordFile).lexically_normal().parent_path() / "";
     std::error_code Error;
-    const bool Writable = fs::exists(RecordFile, Error) ? access(RecordFile.c_str(), W_OK) == 0
-                          : fs::exists(Folder, Error)   ? access(Folder.c_str(), W_OK) == 0
+    const bool Writable = fs::exists(RecordFile, Error) ? MayWrite(RecordFile)
+                          : fs::exists(Folder, Error)   ? MayWrite(Folder)
                                                         : Folder == OutputFolder;
     if (!Writable)
         throw EUsageError("cannot write the record " + RecordFile);
 }
 
-std::string HostName() {
-    char Name[256] = {};
-    return gethostname(Name, sizeof Name - 1) == 0 ? Name : "";
-}
-
 // A folder of this run's own for the jobs' scripts, removed at the end.
 class TWorkFolder {
 public:
-    TWorkFolder() {
-        const char* Temp = std::getenv("TMPDIR");
-        std::string Pattern =
-            std::string(Temp && *Temp ? Temp : "/tmp") + "/korvalin-convert-XXXXXX";
-        if (!mkdtemp(Pattern.data()))
-            throw EUsageError("cannot make a temporary folder in " + Pattern);
-        Path = Pattern + "/";
+    TWorkFolder() try : Path(MakeTemporaryFolder()) {
+    } catch (const std::runtime_error& Error) {
+        throw EUsageError(Error.what());
     }
     ~TWorkFolder() {
         std::error_code Error;

@@ -1,9 +1,9 @@
 #include "ConvertJob.h"
 
+#include "Clock.h"
 #include "DurationProbe.h"
 #include "UnreadableFile.h"
 
-#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -14,16 +14,6 @@ using TKind = TFileOutcome::TKind;
 bool InFolder(const std::string& Path, const std::string& Folder) {
     const std::filesystem::path File(Path);
     return File.is_absolute() && File.lexically_normal().parent_path() / "" == Folder;
-}
-
-// The current time in UTC as 2026-12-11T13:45:07Z.
-std::string UtcTimeText() {
-    const std::time_t Now = std::time(nullptr);
-    std::tm Utc{};
-    gmtime_r(&Now, &Utc);
-    char Text[32];
-    std::strftime(Text, sizeof Text, "%Y-%m-%dT%H:%M:%SZ", &Utc);
-    return Text;
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// The current time as the log and the record write it, the clock read anew;
+// each call breaks the time down into a copy of its own, so any thread may ask.
+
+// The local time in a strftime format.
+std::string LocalTimeText(const char* Format);
+
+// The time in UTC as 2026-12-11T13:45:07Z.
+std::string UtcTimeText();
