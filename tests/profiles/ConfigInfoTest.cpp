@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using namespace ConfigInfo;
@@ -56,13 +57,23 @@ TEST(OptionLists, EntriesAndDefaults) {
     EXPECT_EQ(cstFrameRates[3], "23.967");
 }
 
-TEST(OutputTypes, ColumnsPerType) {
-    EXPECT_THAT(cstFileExts, ElementsAre(".3gp", ".mp4", ".mp4", ".mp4", ".mp3", ".mp4"));
-    EXPECT_THAT(cstFileFormats, ElementsAre("3gp", "none", "none", "none", "none", "none"));
-    EXPECT_EQ(cstCodecArgs[0], "-vcodec mpeg4 -acodec aac");
-    EXPECT_EQ(cstCodecArgs[4], "-acodec mp3 -vn");
-    EXPECT_EQ(cstOutputFileTypes[5], "H.264 Video Files (*.mp4)");
-    EXPECT_EQ(cstCodecArgs[5], "-vcodec h264 -acodec aac");
+// Every row tells its type apart on each face and gives the encoder a whole
+// command: a codec form the builder knows, an extension, and presets that
+// select an entry of every list.
+TEST(OutputTypes, EveryRowIsWholeAndTellsItsTypeApart) {
+    std::set<std::string_view> Labels, Words, Titles;
+    for (const TOutputType& Type : cstOutputTypes) {
+        SCOPED_TRACE(Type.Label);
+        EXPECT_TRUE(Labels.insert(Type.Label).second);
+        EXPECT_TRUE(Words.insert(Type.CommandWord).second);
+        EXPECT_TRUE(Titles.insert(Type.Title).second);
+        EXPECT_TRUE(Type.CodecArgs.starts_with("-vcodec ") ||
+                    Type.CodecArgs.starts_with("-acodec "));
+        EXPECT_TRUE(Type.Extension.starts_with("."));
+        for (const std::string_view Preset : Type.Presets)
+            EXPECT_EQ(OptionsOf(Preset).size(), 6u) << Preset;
+    }
+    EXPECT_EQ(EntriesOf(cstOutputFileTypes)[5], "H.264 Video Files (*.mp4)");
 }
 
 TEST(Presets, SelectTheDocumentedOptions) {

@@ -15,12 +15,6 @@ std::string OptionPiece(const char* Flag, const std::string& Value, const char* 
     return Value.empty() ? Fallback : Flag + Value;
 }
 
-// The output type's column entry, or the empty text when no valid type is selected.
-std::string ColumnOf(std::span<const std::string_view> Column, int OutputType) {
-    const bool Valid = OutputType >= 0 && static_cast<size_t>(OutputType) < Column.size();
-    return Valid ? std::string(Column[static_cast<size_t>(OutputType)]) : std::string();
-}
-
 // The last row whose path matches the source, ignoring ASCII case.
 const TSourceRow* LastRowOf(const std::string& SourceFile, std::span<const TSourceRow> Rows) {
     const TSourceRow* Found = nullptr;
@@ -70,7 +64,9 @@ TCommandForm CommandFormOf(const TConvertParameters& P) {
 }
 
 void ReadOptionPieces(const TOptionSelection& Options, TConvertParameters& Params) {
-    const std::string CodecArgs = ColumnOf(ConfigInfo::cstCodecArgs, Options.OutputType);
+    // Without a type, its three columns read as empty.
+    const ConfigInfo::TOutputType* Type = ConfigInfo::OutputTypeAt(Options.OutputType);
+    const std::string CodecArgs(Type ? Type->CodecArgs : "");
     Params.CodecParam = OptionPiece(" ", CodecArgs, " -vcodec xvid -acodec mp3");
     Params.VideoBitrateParam = OptionPiece(" -b ", Options.VideoBitrate, " -b 512");
     Params.VideoSizeParam = OptionPiece(" -s ", Options.VideoSize, " -s 320x240");
@@ -80,9 +76,9 @@ void ReadOptionPieces(const TOptionSelection& Options, TConvertParameters& Param
     Params.VolumeParam = OptionPiece(" -vol ", Options.AudioVolumeGain, " ");
     Params.ChannelsParam = OptionPiece(" -ac ", Options.AudioChannels.substr(0, 1), " -ac 2");
     Params.SampleParam = OptionPiece(" -ar ", Options.AudioSample, " -ar 44100");
-    const std::string Format = ColumnOf(ConfigInfo::cstFileFormats, Options.OutputType);
+    const std::string Format(Type ? Type->Format : "");
     Params.FormatParam = Format.empty() || Format == "none" ? std::string() : " -f " + Format;
-    Params.OutputExt = ColumnOf(ConfigInfo::cstFileExts, Options.OutputType);
+    Params.OutputExt = Type ? Type->Extension : "";
     if (Params.OutputExt.empty())
         Params.OutputExt = ".avi";
 }

@@ -6,11 +6,16 @@
 #include <array>
 #include <charconv>
 #include <regex>
+#include <sstream>
 
 namespace {
 
-constexpr std::array<std::string_view, ConfigInfo::OutputTypeCount> TypeNames = {
-    "3gp", "mp4", "psp", "ipod", "mp3", "h264"};
+constexpr auto TypeNames = [] {
+    std::array<std::string_view, ConfigInfo::OutputTypeCount> Names;
+    for (size_t Type = 0; Type < Names.size(); ++Type)
+        Names[Type] = ConfigInfo::cstOutputTypes[Type].CommandWord;
+    return Names;
+}();
 constexpr std::array<std::string_view, 5> QualityNames = {"low", "acceptable", "normal",
                                                           "excellent", "superb"};
 
@@ -24,6 +29,20 @@ int IndexOf(const std::array<std::string_view, N>& Names, const std::string& Val
     for (const std::string_view Name : Names)
         Allowed += (Allowed.empty() ? "" : ", ") + std::string(Name);
     throw EUsageError(Option + " cannot be '" + Value + "'; it may be one of: " + Allowed);
+}
+
+// Text laid into lines of at most Width characters, each after Indent.
+std::string Wrapped(const std::string& Text, const std::string& Indent, size_t Width) {
+    std::string Lines, Line;
+    std::istringstream Words(Text);
+    for (std::string Word; Words >> Word;) {
+        if (!Line.empty() && Line.size() + 1 + Word.size() > Width) {
+            Lines += Indent + Line + "\n";
+            Line.clear();
+        }
+        Line += (Line.empty() ? "" : " ") + Word;
+    }
+    return Lines + Indent + Line + "\n";
 }
 
 long long PositiveNumber(const std::string& Value, const std::string& Option) {
@@ -101,7 +120,7 @@ void CheckCombination(const TConvertRequest& Request, bool QualityGiven) {
     if (Request.ShowHelp || Request.ShowVersion)
         return;
     if (Request.OutputType < 0)
-        throw EUsageError("--type is missing: 3gp, mp4, psp, ipod, mp3 or h264");
+        throw EUsageError("--type is missing: " + TypeWords());
     if (QualityGiven && !Request.Profile.empty())
         throw EUsageError("--quality and --profile cannot be given together");
     if (Request.ListIndex && !Request.ListFile)
@@ -175,13 +194,34 @@ TOptionSelection SelectionOf(const TConvertRequest& Request, const std::string& 
     return Selection;
 }
 
+std::string TypeWords() {
+    std::string Words;
+    for (size_t Type = 0; Type < TypeNames.size(); ++Type)
+        Words += std::string(Type == 0                     ? ""
+                             : Type + 1 < TypeNames.size() ? ", "
+                                                           : " or ") +
+                 std::string(TypeNames[Type]);
+    return Words;
+}
+
+std::vector<std::string> TypePurposes() {
+    std::vector<std::string> Purposes;
+    for (const ConfigInfo::TOutputType& Type : ConfigInfo::cstOutputTypes)
+        if (!Type.Purpose.empty())
+            Purposes.push_back(std::string(Type.CommandWord) + ": " + std::string(Type.Purpose));
+    return Purposes;
+}
+
 std::string ConvertUsage() {
+    const std::string Column(26, ' ');
+    std::string Types = "  -t, --type TYPE         " + TypeWords() + "\n";
+    for (const std::string& Purpose : TypePurposes())
+        Types += Wrapped(Purpose, Column, 52);
     return R"(Usage: korvalin-convert --type TYPE [OPTION]... [FILE | FOLDER]...
 Converts RealMedia files (.rm, .rmvb) as Korvalin does, without a window.
 
-  -t, --type TYPE         3gp, mp4, psp, ipod, mp3 or h264 (H.264 in MP4, which
-                          browsers, phones and televisions play)
-  -q, --quality Q         low, acceptable, normal (the default), excellent, superb
+)" + Types +
+           R"(  -q, --quality Q         low, acceptable, normal (the default), excellent, superb
       --profile NAME      a custom profile saved in Korvalin's Options dialog,
                           applied over the type's normal quality
       --size WxH, --video-bitrate KBITS, --fps RATE, --aspect RATIO,

@@ -47,3 +47,8 @@ TOptionSelection SelectionOf(const TConvertRequest& Request, const std::string& 
 
 // The usage text that --help prints.
 std::string ConvertUsage();
+
+// The output types' command-line words: "3gp, mp4, psp, ipod, mp3 or h264".
+std::string TypeWords();
+// What the types whose entry does not say it are for, one "word: purpose" each.
+std::vector<std::string> TypePurposes();

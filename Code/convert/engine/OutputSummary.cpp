@@ -48,10 +48,9 @@ std::string OutputSummary(const TOptionSelection& Options, const std::string& Pr
     TConvertParameters Pieces;
     ReadOptionPieces(Options, Pieces);
     const TCommandForm Form = CommandFormOf(Pieces);
-    const bool Typed = Options.OutputType >= 0 && Options.OutputType < ConfigInfo::OutputTypeCount;
-    std::vector<std::string> Parts = {
-        Typed ? std::string(ConfigInfo::cstTypeWords[static_cast<size_t>(Options.OutputType)])
-              : CodecOf(Pieces.CodecParam, "-vcodec")};
+    const ConfigInfo::TOutputType* Type = ConfigInfo::OutputTypeAt(Options.OutputType);
+    std::vector<std::string> Parts = {Type ? std::string(Type->Title)
+                                           : CodecOf(Pieces.CodecParam, "-vcodec")};
     const std::string Bitrate = ValueOf(Pieces.AudioBitrateParam);
     if (Form == TCommandForm::Video)
         Parts.insert(Parts.end(),

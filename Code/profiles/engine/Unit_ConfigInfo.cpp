@@ -4,23 +4,14 @@
 
 namespace ConfigInfo {
 
+const TOutputType* OutputTypeAt(int OutputType) {
+    const bool Valid = OutputType >= 0 && OutputType < OutputTypeCount;
+    return Valid ? &cstOutputTypes[static_cast<size_t>(OutputType)] : nullptr;
+}
+
 TTextList PresetsOfOutputType(int OutputType) {
-    switch (OutputType) {
-    case 0:
-        return cst3GPPresets;
-    case 1:
-        return cstMP4Presets;
-    case 2:
-        return cstPSPPresets;
-    case 3:
-        return cstiPodPresets;
-    case 4:
-        return cstMP3Presets;
-    case 5:
-        return cstH264Presets;
-    default:
-        return {};
-    }
+    const TOutputType* Type = OutputTypeAt(OutputType);
+    return Type ? TTextList(Type->Presets) : TTextList();
 }
 
 TTextList EntriesOf(TTextList OptionList) {

@@ -19,31 +19,6 @@ inline constexpr int OutputTypeCount = 6;
 // The built-in qualities; profile entries after them are custom profiles.
 inline constexpr int QualityCount = 5;
 
-// The first five are the phones and players of their day; the last, H.264 in
-// MP4, is what every browser, phone and television plays today.
-inline constexpr std::array<std::string_view, OutputTypeCount + 1> cstOutputFileTypes = {
-    "3GPP Video Files (*.3gp)",
-    "MPEG4 Video Files (*.mp4)",
-    "PSP Video Files (*.mp4)",
-    "iPod Video Files (*.mp4)",
-    "MP3 Files (*.mp3)",
-    "H.264 Video Files (*.mp4)",
-    "0"};
-
-inline constexpr std::array<std::string_view, OutputTypeCount> cstCodecArgs = {
-    "-vcodec mpeg4 -acodec aac", "-vcodec mpeg4 -acodec aac", "-vcodec mpeg4 -acodec aac",
-    "-vcodec mpeg4 -acodec aac", "-acodec mp3 -vn",           "-vcodec h264 -acodec aac"};
-
-inline constexpr std::array<std::string_view, OutputTypeCount> cstFileFormats = {
-    "3gp", "none", "none", "none", "none", "none"};
-
-inline constexpr std::array<std::string_view, OutputTypeCount> cstFileExts = {
-    ".3gp", ".mp4", ".mp4", ".mp4", ".mp3", ".mp4"};
-
-// The type in a word, as the line of what the next conversion makes begins.
-inline constexpr std::array<std::string_view, OutputTypeCount> cstTypeWords = {
-    "3GP", "MPEG-4", "PSP", "iPod", "MP3", "H.264"};
-
 inline constexpr std::array<std::string_view, 6> cstQualities = {
     "Low Quality",       "Acceptable Quality", "Normal Quality",
     "Excellent Quality", "Superb Quality",     "2"};
@@ -74,22 +49,87 @@ inline constexpr std::array<std::string_view, 22> cstAudioVolumeGains = {
 inline constexpr std::array<std::string_view, 3> cstAudioChannels = {"1 channel, Mono",
                                                                      "2 channels, Stereo", "1"};
 
-inline constexpr std::array<std::string_view, 5> cst3GPPresets = {
-    "3|0|0|2|0|0", "3|0|2|4|1|1", "3|2|3|5|1|2", "3|2|4|7|1|2", "3|2|5|8|1|3"};
+// One output type, whole: the entry of the output type combo, the word that
+// names it on korvalin-convert's command line and begins the line of what the
+// next conversion makes, what the encoder is given for it (codec arguments,
+// container format, "none" for the extension's own, and extension), its five
+// quality presets, and what it is for where its entry does not say.
+struct TOutputType {
+    std::string_view Label;
+    std::string_view CommandWord;
+    std::string_view Title;
+    std::string_view CodecArgs;
+    std::string_view Format;
+    std::string_view Extension;
+    std::array<std::string_view, QualityCount> Presets;
+    std::string_view Purpose;
+};
 
-inline constexpr std::array<std::string_view, 5> cstMP4Presets = {
-    "1|0|0|2|0|0", "1|0|1|4|0|0", "1|1|2|5|0|0", "1|1|3|7|0|0", "1|1|4|8|0|0"};
+// The first five are the phones and players of their day; the last, H.264 in
+// MP4, is what every browser, phone and television plays today.
+inline constexpr std::array<TOutputType, OutputTypeCount> cstOutputTypes = {{
+    {"3GPP Video Files (*.3gp)",
+     "3gp",
+     "3GP",
+     "-vcodec mpeg4 -acodec aac",
+     "3gp",
+     ".3gp",
+     {"3|0|0|2|0|0", "3|0|2|4|1|1", "3|2|3|5|1|2", "3|2|4|7|1|2", "3|2|5|8|1|3"},
+     ""},
+    {"MPEG4 Video Files (*.mp4)",
+     "mp4",
+     "MPEG-4",
+     "-vcodec mpeg4 -acodec aac",
+     "none",
+     ".mp4",
+     {"1|0|0|2|0|0", "1|0|1|4|0|0", "1|1|2|5|0|0", "1|1|3|7|0|0", "1|1|4|8|0|0"},
+     ""},
+    {"PSP Video Files (*.mp4)",
+     "psp",
+     "PSP",
+     "-vcodec mpeg4 -acodec aac",
+     "none",
+     ".mp4",
+     {"1|0|0|2|0|0", "1|0|1|4|1|1", "1|1|2|5|1|2", "1|1|3|7|1|2", "1|1|4|8|1|3"},
+     ""},
+    {"iPod Video Files (*.mp4)",
+     "ipod",
+     "iPod",
+     "-vcodec mpeg4 -acodec aac",
+     "none",
+     ".mp4",
+     {"1|0|0|2|0|0", "1|0|1|4|0|0", "1|1|2|5|0|0", "1|1|3|7|0|0", "1|1|4|8|0|0"},
+     ""},
+    {"MP3 Files (*.mp3)",
+     "mp3",
+     "MP3",
+     "-acodec mp3 -vn",
+     "none",
+     ".mp3",
+     {"3|1|2|2|0|0", "7|2|4|4|1|1", "12|5|5|5|1|2", "17|6|6|7|1|2", "22|7|8|8|1|3"},
+     ""},
+    {"H.264 Video Files (*.mp4)",
+     "h264",
+     "H.264",
+     "-vcodec h264 -acodec aac",
+     "none",
+     ".mp4",
+     {"6|2|3|3|0|0", "6|5|4|4|1|2", "16|5|6|5|1|2", "16|6|8|6|1|3", "22|5|9|7|1|3"},
+     "H.264 video with AAC sound in MP4, which today's browsers, phones and televisions play"},
+}};
 
-inline constexpr std::array<std::string_view, 5> cstPSPPresets = {
-    "1|0|0|2|0|0", "1|0|1|4|1|1", "1|1|2|5|1|2", "1|1|3|7|1|2", "1|1|4|8|1|3"};
+// The output type combo's option list: the rows' entries, then the first as
+// the default.
+inline constexpr auto cstOutputFileTypes = [] {
+    std::array<std::string_view, OutputTypeCount + 1> List{};
+    for (size_t Type = 0; Type < OutputTypeCount; ++Type)
+        List[Type] = cstOutputTypes[Type].Label;
+    List.back() = "0";
+    return List;
+}();
 
-inline constexpr std::array<std::string_view, 5> cstiPodPresets = cstMP4Presets;
-
-inline constexpr std::array<std::string_view, 5> cstMP3Presets = {
-    "3|1|2|2|0|0", "7|2|4|4|1|1", "12|5|5|5|1|2", "17|6|6|7|1|2", "22|7|8|8|1|3"};
-
-inline constexpr std::array<std::string_view, 5> cstH264Presets = {
-    "6|2|3|3|0|0", "6|5|4|4|1|2", "16|5|6|5|1|2", "16|6|8|6|1|3", "22|5|9|7|1|3"};
+// The row of an output type index; none for an index that names no type.
+const TOutputType* OutputTypeAt(int OutputType);
 
 // The tuple that changes no option.
 inline constexpr std::string_view NoPreset = "none|none|none|none|none|none";
