@@ -48,6 +48,7 @@ void InitApplication() {
     SysFunc = new TSysFunc(*ApplicationServices.System);
     StrFunc = new TStrFunc;
     FileFunc = new TFileFunc;
+    CustomProc->CreateBatch();
     CheckCompanionFiles();
     CheckDataFolder();
     QCoreApplication::processEvents(); // the splash repaints after the messages

@@ -11,6 +11,7 @@
 #include "SourceListView.h"
 #include "Unit_CommonLib.h"
 #include "Unit_Convert.h"
+#include "Unit_Converting.h"
 #include "Unit_Option.h"
 #include "UserSettings.h"
 #include "ui_Unit_Convert.h"
@@ -35,6 +36,16 @@ TUserSettingsStore SettingsStore() {
 }
 
 } // namespace
+
+TCustomProc::~TCustomProc() = default;
+
+void TCustomProc::CreateBatch() {
+    Host = std::make_unique<TBatchHost>(*FrmMainForm, *frmConverting, *this, *CommonLib, *AppFunc,
+                                        *SysFunc);
+    Driver = std::make_unique<TBatchDriver>(*Host, Job);
+    Host->SetDriver(*Driver);
+    frmConverting->ShowBatch(*Driver, *Host);
+}
 
 void TCustomProc::FillOptionCombo(QComboBox* Combo, TTextList List) const {
     const QSignalBlocker Quiet(Combo);

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <memory>
 
 class QComboBox;
 
@@ -15,9 +16,12 @@ class QComboBox;
 // controls hold the state; the rules come from the engine.
 class TCustomProc {
 public:
-    TCustomProc(const TAppFolders& Folders, const IDurationProber& Prober) : Job(Folders, Prober) {
-        BatchHost.SetDriver(Batch);
-    }
+    TCustomProc(const TAppFolders& Folders, const IDurationProber& Prober) : Job(Folders, Prober) {}
+    ~TCustomProc();
+
+    // Makes the batch and the host it works through, once the windows and the
+    // other single instances exist.
+    void CreateBatch();
 
     // Appends the list's entries to the combo and selects its default entry.
     void FillOptionCombo(QComboBox* Combo, ConfigInfo::TTextList List) const;
@@ -60,13 +64,16 @@ public:
     // is applied again, then the options are read with the output folder.
     TFileRequest RequestOf(const TSourceRow& Row) const;
 
-    // The batch conversion of the source list, the job each file goes
-    // through and the windows it works through.
+    // The job each file goes through, and the batch conversion of the source
+    // list with the windows it works through.
     const TFileJob Job;
-    TBatchHost BatchHost;
-    TBatchDriver Batch{BatchHost, Job};
+    TBatchDriver& Batch() const { return *Driver; }
+    TBatchHost& BatchHost() const { return *Host; }
 
 private:
+    std::unique_ptr<TBatchHost> Host;
+    std::unique_ptr<TBatchDriver> Driver;
+
     QComboBox* ComboOf(TPresetOption Option) const;
     // False, having told the user why, for a name the profile file cannot hold.
     bool StorableName(const QString& Name) const;

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     };
     std::vector<TSample> Samples;
     TEventLoopWatch Watch([&] {
-        if (FileEnds.size() < static_cast<size_t>(CustomProc->Batch.DoneCount()))
+        if (FileEnds.size() < static_cast<size_t>(CustomProc->Batch().DoneCount()))
             FileEnds.push_back(TClock::now());
         const auto Now = TClock::now(); // a sample every 50 ms is plenty
         if (!Samples.empty() && Now - Samples.back().At < std::chrono::milliseconds(50))
@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
     });
     Watch.Start();
     const auto Start = TClock::now();
-    CustomProc->Batch.ConvertFileList();
-    while (CustomProc->Batch.Running())
+    CustomProc->Batch().ConvertFileList();
+    while (CustomProc->Batch().Running())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Watch.Stop();
-    if (FileEnds.size() < static_cast<size_t>(CustomProc->Batch.DoneCount()))
+    if (FileEnds.size() < static_cast<size_t>(CustomProc->Batch().DoneCount()))
         FileEnds.push_back(TClock::now());
     std::printf("longest event-loop gap during the batch: %.1f ms\n",
                 Watch.LongestGapMilliseconds());

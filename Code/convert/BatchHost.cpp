@@ -2,7 +2,6 @@
 
 #include "AppFunc.h"
 #include "EventHandlers.h"
-#include "Globals.h"
 #include "QtText.h"
 #include "QueuedDispatcher.h"
 #include "SysFunc.h"
@@ -15,15 +14,10 @@
 
 #include <QApplication>
 
-namespace {
-
-TSourceListView& SourceList() {
-    return *FrmMainForm->ui->dxTreeSourceFileInfo;
-}
-
-} // namespace
-
-TBatchHost::TBatchHost() {
+TBatchHost::TBatchHost(TFrmMainForm& Main, TfrmConverting& Progress, const TCustomProc& Options,
+                       const TCommonLib& Common, const TAppFunc& Log, const TSysFunc& Processes)
+    : Main(Main), Progress(Progress), Options(Options), Common(Common), Log(Log),
+      Processes(Processes) {
     Timer.setSingleShot(true);
     Timer.setTimerType(Qt::PreciseTimer); // the pauses are never cut short
     QObject::connect(&Timer, &QTimer::timeout,
@@ -31,6 +25,10 @@ TBatchHost::TBatchHost() {
 }
 
 TBatchHost::~TBatchHost() = default;
+
+TSourceListView& TBatchHost::SourceList() const {
+    return *Main.ui->dxTreeSourceFileInfo;
+}
 
 int TBatchHost::RowCount() const {
     return SourceList().RowCount();
@@ -47,7 +45,7 @@ std::string TBatchHost::RowSource(int Row) const {
 TFileRequest TBatchHost::RequestOf(int Row) {
     // The file's last row gives its trim, as when the file is listed twice.
     const TSourceRow Last = SourceList().RowsOfFile(RowSource(Row)).back();
-    return CustomProc->RequestOf(Last);
+    return Options.RequestOf(Last);
 }
 
 void TBatchHost::MarkRow(int Row, const TFileOutcome& Outcome) {
@@ -60,18 +58,18 @@ void TBatchHost::ClearMarksOfCheckedRows() {
 }
 
 void TBatchHost::ShowWarning(const std::string& Text) {
-    CommonLib->ShowMessageBox(FromEngineText(Text), 1);
+    Common.ShowMessageBox(FromEngineText(Text), 1);
 }
 
 void TBatchHost::ShowProgress() {
-    frmConverting->StartFile();
-    frmConverting->show(); // its show handler runs only when it was hidden
-    FrmMainForm->EnableControls(false);
+    Progress.StartFile();
+    Progress.show(); // its show handler runs only when it was hidden
+    Main.EnableControls(false);
 }
 
 void TBatchHost::HideProgress() {
-    frmConverting->hide();
-    FrmMainForm->EnableControls(true);
+    Progress.hide();
+    Main.EnableControls(true);
 }
 
 void TBatchHost::StartRunner(const std::string& Command) {
@@ -79,14 +77,14 @@ void TBatchHost::StartRunner(const std::string& Command) {
     const int Serial = Driver->FileSerial();
     TBatchDriver* Batch = Driver;
     if (!Dispatcher) // one for the batch's whole life: the progress window outlives every runner
-        Dispatcher = std::make_unique<TQueuedDispatcher>(*frmConverting);
+        Dispatcher = std::make_unique<TQueuedDispatcher>(Progress);
     Runner = std::make_unique<TAdvanceSystem>(
         Command,
-        [Serial, Batch](const std::string& Text) {
+        [this, Serial, Batch](const std::string& Text) {
             if (Serial == Batch->FileSerial())
-                frmConverting->ShowConvertProgress(FromEngineText(Text));
+                Progress.ShowConvertProgress(FromEngineText(Text));
         },
-        *Dispatcher, *AppFunc,
+        *Dispatcher, Log,
         [Serial, Batch](const TRunEnd& End) {
             if (Serial == Batch->FileSerial())
                 Batch->RunEnded(End);
@@ -99,21 +97,21 @@ void TBatchHost::FreeRunner() {
 }
 
 bool TBatchHost::EncoderRunning() const {
-    return Runner && SysFunc->EncoderRunning(Runner->Control()->Group());
+    return Runner && Processes.EncoderRunning(Runner->Control()->Group());
 }
 
 bool TBatchHost::StopEncoder() {
     // Held here: the waits let the batch finish the file and free its runner.
     const std::shared_ptr<TRunControl> Run = Runner ? Runner->Control() : nullptr;
-    return !Run || CommonLib->ProcessControl().StopEncoder(*Run);
+    return !Run || Common.ProcessControl().StopEncoder(*Run);
 }
 
 bool TBatchHost::ShowOutputDirectoryChecked() const {
-    return FrmMainForm->ui->chkShowOutputDirectory->isChecked();
+    return Main.ui->chkShowOutputDirectory->isChecked();
 }
 
 bool TBatchHost::ShutdownChecked() const {
-    return FrmMainForm->ui->chkShutdown->isChecked();
+    return Main.ui->chkShutdown->isChecked();
 }
 
 bool TBatchHost::ProgramWindowActive() const {
@@ -121,19 +119,19 @@ bool TBatchHost::ProgramWindowActive() const {
 }
 
 void TBatchHost::NotifyDesktop(const std::string& Text) {
-    CommonLib->System.Notify(Text);
+    Common.System.Notify(Text);
 }
 
 void TBatchHost::OpenOutputFolder(const std::string& Folder) {
-    CommonLib->ProcessControl().OpenFolder(Folder);
+    Common.ProcessControl().OpenFolder(Folder);
 }
 
 void TBatchHost::PowerOffAndQuit() {
     // The choices of this run are kept before the machine goes down.
-    RunHandler([] { CustomProc->SaveUserSettings(); });
-    FrmMainForm->DropListJournal();
-    CommonLib->ProcessControl().ShutdownComputer();
-    frmConverting->hide(); // quitting closes visible windows, which would ask first
+    RunHandler([this] { Options.SaveUserSettings(); });
+    Main.DropListJournal();
+    Common.ProcessControl().ShutdownComputer();
+    Progress.hide(); // quitting closes visible windows, which would ask first
     QCoreApplication::quit();
 }
 

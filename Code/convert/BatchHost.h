@@ -6,12 +6,21 @@
 #include <QTimer>
 #include <memory>
 
+class TAppFunc;
+class TCommonLib;
+class TCustomProc;
+class TFrmMainForm;
+class TSourceListView;
+class TSysFunc;
+class TfrmConverting;
+
 // The batch driver's view of the windows and the system: the source list, the
 // progress window, the runner of the current file, the process list and the
 // end-of-batch actions, with a Qt timer for its waits.
 class TBatchHost : public IBatchHost {
 public:
-    TBatchHost();
+    TBatchHost(TFrmMainForm& Main, TfrmConverting& Progress, const TCustomProc& Options,
+               const TCommonLib& Common, const TAppFunc& Log, const TSysFunc& Processes);
     ~TBatchHost() override;
     void SetDriver(TBatchDriver& Batch) { Driver = &Batch; }
 
@@ -39,6 +48,14 @@ public:
     void StartTimer(int Milliseconds) override;
 
 private:
+    TSourceListView& SourceList() const;
+
+    TFrmMainForm& Main;
+    TfrmConverting& Progress;
+    const TCustomProc& Options;
+    const TCommonLib& Common;
+    const TAppFunc& Log;
+    const TSysFunc& Processes;
     TBatchDriver* Driver = nullptr;
     QTimer Timer;
     std::unique_ptr<IOutputDispatcher> Dispatcher;

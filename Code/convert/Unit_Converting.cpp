@@ -1,5 +1,6 @@
 #include "Unit_Converting.h"
 
+#include "BatchHost.h"
 #include "DialogFrame.h"
 #include "ElidedLabel.h"
 #include "ElidedPath.h"
@@ -8,7 +9,6 @@
 #include "ProgressRules.h"
 #include "QtText.h"
 #include "SourceListView.h"
-#include "UnitCustomProc.h"
 #include "Unit_CommonLib.h"
 #include "Unit_Convert.h"
 #include "ui_Unit_Convert.h"
@@ -111,37 +111,38 @@ void TfrmConverting::StartFile() {
 }
 
 void TfrmConverting::actRefreshProgressExecute() {
-    TBatchDriver& Shown = Batch();
-    if (!Shown.CountOutputText()) // the first text of a file tells nothing yet
+    TBatchDriver& Running = Batch();
+    if (!Running.CountOutputText()) // the first text of a file tells nothing yet
         return;
     QProgressBar* File = ui->ProgressBar1;
     if (const auto Total =
-            TotalBar({File->maximum(), File->value()}, Shown.DoneCount(), Shown.TotalCount())) {
+            TotalBar({File->maximum(), File->value()}, Running.DoneCount(), Running.TotalCount())) {
         ui->pbTotal->setRange(0, Total->Maximum);
         ui->pbTotal->setValue(Total->Position);
     }
     ui->lblPersent->setText(
-        QString::fromStdString(CounterText(Shown.DoneCount(), Shown.TotalCount())));
-    const std::optional<int> Maximum = FileBarMaximum(Shown.Current().Command.Trim.CutDuration);
+        QString::fromStdString(CounterText(Running.DoneCount(), Running.TotalCount())));
+    const std::optional<int> Maximum = FileBarMaximum(Running.Current().Command.Trim.CutDuration);
     File->setRange(0, Maximum.value_or(1));
     if (!Maximum) { // no usable length: the bar stands full
         File->setValue(1);
         return;
     }
     if (const auto Seconds =
-            TFileJob::ReportedSecondsOf(Shown.Current(), ToEngineText(StatusText()))) {
+            TFileJob::ReportedSecondsOf(Running.Current(), ToEngineText(StatusText()))) {
         File->setValue(std::clamp(*Seconds, 0, *Maximum));
         Estimator.Report(Now(), *Seconds);
         ShowTimeLeft();
     }
 }
 
-TBatchDriver& TfrmConverting::Batch() const {
-    return CustomProc->Batch;
+void TfrmConverting::ShowBatch(TBatchDriver& Driver, TBatchHost& Host) {
+    BatchShown = &Driver;
+    EncoderHost = &Host;
 }
 
 void TfrmConverting::StopEncoder() const {
-    CustomProc->BatchHost.StopEncoder();
+    EncoderHost->StopEncoder();
 }
 
 void TfrmConverting::btnStop1Click() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class TBatchDriver;
+class TBatchHost;
 class TElidedLabel;
 
 namespace Ui {
@@ -30,6 +31,9 @@ public:
     QString StatusText() const;
     // A new file: its bar at 0 and no text of the file before it.
     void StartFile();
+    // The batch the window shows, read and stopped through its own
+    // operations, and the host that ends its encoder.
+    void ShowBatch(TBatchDriver& Driver, TBatchHost& Host);
     // What the window estimates of the batch, as its label shows it.
     std::optional<TTimeLeft> TimeLeft() const { return Estimator.TimeLeft(Now()); }
 
@@ -46,8 +50,7 @@ private:
     void actRefreshProgressExecute();
     void btnStop1Click();
     bool FormClose();
-    // The batch the window shows, read through its own operations.
-    TBatchDriver& Batch() const;
+    TBatchDriver& Batch() const { return *BatchShown; }
     void StopEncoder() const;
     void StartBatch();
     // The file's own name kept whole, the folder cut first.
@@ -55,6 +58,8 @@ private:
     void ShowTimeLeft();
     double Now() const { return static_cast<double>(BatchClock.elapsed()) / 1000; }
 
+    TBatchDriver* BatchShown = nullptr;
+    TBatchHost* EncoderHost = nullptr;
     QTimer tmrChanging;
     TElidedLabel* Panel; // the status bar's one panel
     QString LatestText;  // the encoder's latest text, whole

@@ -165,7 +165,7 @@ void TFrmMainForm::FormShow() {
     CustomProc->FillProfileControls();
     CustomProc->ApplyProfile();
     Journal = std::make_unique<TListJournalKeeper>(*ui->dxTreeSourceFileInfo, *CommonLib, *AppFunc,
-                                                   [] { return CustomProc->Batch.Running(); });
+                                                   [] { return CustomProc->Batch().Running(); });
     // Asked once the window is on the screen.
     QTimer::singleShot(0, this, Handler(Journal.get(), &TListJournalKeeper::Offer));
 }
@@ -180,12 +180,12 @@ void TFrmMainForm::closeEvent(QCloseEvent* Event) {
     if (Journal) // before the batch is stopped: its undone rows are offered at the next start
         Journal->Close();
     // No encoder goes on without its window, and no further file starts.
-    if (CustomProc->Batch.Running()) {
-        CustomProc->Batch.RequestStop(true);
+    if (CustomProc->Batch().Running()) {
+        CustomProc->Batch().RequestStop(true);
         frmConverting->hide();
         RunHandler([] {
-            if (CustomProc->BatchHost.StopEncoder())
-                CustomProc->Batch.RemovePartialOutput();
+            if (CustomProc->BatchHost().StopEncoder())
+                CustomProc->Batch().RemovePartialOutput();
         });
     }
     Preview->ClearGraph();
@@ -363,7 +363,7 @@ void TFrmMainForm::EnableControls(bool Enabled) {
 }
 
 void TFrmMainForm::btnConvertClick() {
-    CustomProc->Batch.ConvertFileList();
+    CustomProc->Batch().ConvertFileList();
 }
 
 void TFrmMainForm::btnRemoveFileClick() {

@@ -23,7 +23,7 @@ protected:
         CommonLib->AddSourceFiles(*Main().dxTreeSourceFileInfo, Files);
     }
     bool WaitForTheEnd() {
-        return QTest::qWaitFor([] { return !CustomProc->Batch.Running(); }, 60000);
+        return QTest::qWaitFor([] { return !CustomProc->Batch().Running(); }, 60000);
     }
     static bool EncoderLeft() {
         for (const pid_t Child : ChildrenOf(getpid()))

@@ -49,7 +49,7 @@ TEST_F(Batch, ConvertsEveryCheckedRowWithTheOptionsOfItsTime) {
     CustomProc->ApplyProfile();
     ASSERT_TRUE(WaitForTheEnd());
 
-    EXPECT_EQ(CustomProc->Batch.DoneCount(), 2);
+    EXPECT_EQ(CustomProc->Batch().DoneCount(), 2);
     EXPECT_FALSE(frmConverting->isVisible());
     EXPECT_TRUE(Main().btnConvert->isEnabled());
     const TMediaInfo Video = ProbeMedia(Temp.Path("out/clip_rv20_ac3.3gp"));
@@ -165,7 +165,7 @@ TEST_F(Batch, AKilledWindowsEncoderEndsAndTheNextStartOffersTheRest) {
         Click(Main().btnConvert);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return CustomProc->Batch.FileIndex() == 1 &&
+                return CustomProc->Batch().FileIndex() == 1 &&
                        !frmConverting->StatusText().isEmpty() &&
                        FirstRowConvertedIn(TTempFolder::ReadFile(Folders.ListJournalFile()));
             },
@@ -229,7 +229,7 @@ TEST_F(BatchWithoutEncoder, CloseBoxAsksThenLetsTheEndActionsRun) {
     frmConverting->close();
     EXPECT_FALSE(frmConverting->isVisible());
     EXPECT_TRUE(Main().btnConvert->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([] { return !CustomProc->Batch.Running(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !CustomProc->Batch().Running(); }, 20000));
     EXPECT_THAT(Dialogs.Prompts, testing::ElementsAre("Are you sure to stop processing ?",
                                                       "Are you sure to stop processing ?"));
     EXPECT_THAT(System.Actions, Contains("open " + Temp.Path("out/")));
@@ -269,8 +269,8 @@ TEST_F(BatchWithoutEncoder, StatusSpansTheBarAndTheTimeLeftFollowsTheEncoder) {
     const QWidget* Panel = frmConverting->ui->statState->findChild<QLabel*>();
     EXPECT_GT(Panel->width(), frmConverting->ui->statState->width() - 30);
     EXPECT_EQ(frmConverting->size(), QSize(460, 232));
-    CustomProc->Batch.RequestStop(true);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !CustomProc->Batch.Running(); }, 20000));
+    CustomProc->Batch().RequestStop(true);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !CustomProc->Batch().Running(); }, 20000));
 }
 
 TEST_F(Batch, EmptyListOnlyWarns) {

@@ -67,7 +67,7 @@ TEST_F(StartUp, UnwritableDataFolderIsToldAndConvertingSaysWhyItCannot) {
     const std::string Clip = Temp.Write("clip.rm", "x");
     CommonLib->AddSourceFiles(*Main().dxTreeSourceFileInfo, {QString::fromStdString(Clip)});
     QTest::keyClick(FrmMainForm->windowHandle(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !CustomProc->Batch.Running(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !CustomProc->Batch().Running(); }, 5000));
     ASSERT_EQ(Dialogs.Messages.size(), 2u);
     EXPECT_THAT(Dialogs.Messages[1].first.toStdString(),
                 HasSubstr(Clip + " (Cannot create file \"" + Temp.Path("data/VideoFile.avs")));

@@ -84,10 +84,10 @@ bool RunConsoleCommand(const std::string& CommandLine, const TOutputProc& OnOutp
 }
 
 TAdvanceSystem::TAdvanceSystem(std::string CommandLine, TOutputProc OnOutput,
-                               IOutputDispatcher& Dispatcher, const TAppFunc& AppFunc,
+                               IOutputDispatcher& Dispatcher, const TAppFunc& Log,
                                TRunEndProc OnEnd)
     : CommandLine(std::move(CommandLine)), OnOutput(std::move(OnOutput)), Dispatcher(Dispatcher),
-      AppFunc(AppFunc), OnEnd(std::move(OnEnd)) {}
+      Log(Log), OnEnd(std::move(OnEnd)) {}
 
 TAdvanceSystem::~TAdvanceSystem() {
     WaitFor();
@@ -102,7 +102,7 @@ void TAdvanceSystem::Execute() {
         },
         &End, Run.get());
     if (!End.Started)
-        AppFunc.TryWriteLog("Run command error.");
+        Log.TryWriteLog("Run command error.");
     if (OnEnd)
         Dispatcher.Post([Callback = OnEnd, End] { Callback(End); });
 }

@@ -70,11 +70,11 @@ bool RunConsoleCommand(const std::string& CommandLine, const TOutputProc& OnOutp
 // The runner thread of one encoder run: RunConsoleCommand on a thread of its
 // own, each text posted through the dispatcher to OnOutput, and at the end how
 // the run ended to OnEnd. A program that cannot be started is also logged,
-// through AppFunc.
+// through Log.
 class TAdvanceSystem : public TThread {
 public:
     TAdvanceSystem(std::string CommandLine, TOutputProc OnOutput, IOutputDispatcher& Dispatcher,
-                   const TAppFunc& AppFunc, TRunEndProc OnEnd = {});
+                   const TAppFunc& Log, TRunEndProc OnEnd = {});
     ~TAdvanceSystem() override;
 
     // Shared, so that a stop that waits for the encoder outlives the runner,
@@ -88,7 +88,7 @@ private:
     const std::string CommandLine;
     const TOutputProc OnOutput;
     IOutputDispatcher& Dispatcher;
-    const TAppFunc& AppFunc;
+    const TAppFunc& Log;
     const TRunEndProc OnEnd;
     const std::shared_ptr<TRunControl> Run = std::make_shared<TRunControl>();
 };

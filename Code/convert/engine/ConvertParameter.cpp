@@ -100,12 +100,12 @@ long long GetCutSeconds(const std::string& SourceFile, std::span<const TSourceRo
     return Row ? CutSecondsOf(*Row) : 0;
 }
 
-std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& AppFunc) {
+std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& App) {
     std::string Folder = FolderText;
     if (Folder.empty() || Folder.back() != PathDelim)
         Folder += PathDelim;
-    AppFunc.TryWriteLog((MakeFolder(Folder) ? "Output directory " : "Output directory error. ->") +
-                        Folder);
+    App.TryWriteLog((MakeFolder(Folder) ? "Output directory " : "Output directory error. ->") +
+                    Folder);
     return Folder;
 }
 
@@ -122,16 +122,16 @@ TConvertCommand CreateConvertParameter(const TConvertInputs& Inputs,
                           ? std::string()
                           : " -ss " + Command.Trim.StartTime + " -t " + Command.Trim.CutDuration;
 
-    Params.EncoderFile = Services.AppFunc.Folders().ProgramFile("evc.exe");
+    Params.EncoderFile = Services.App.Folders().ProgramFile("evc.exe");
     Params.SourceFile = SourceFile;
     ReadOptionPieces(Inputs.Options, Params);
 
-    Params.OutputFolder = GetOutputFolder(Inputs.OutputFolderText, Services.AppFunc);
-    Params.OutputName = Services.FileFunc.FileBaseName(SourceFile);
+    Params.OutputFolder = GetOutputFolder(Inputs.OutputFolderText, Services.App);
+    Params.OutputName = Services.Names.FileBaseName(SourceFile);
 
     Command.ScriptLine =
         "DirectShowSource(\"" + SourceFile + "\", fps=29.9700898503294, convertfps=true)";
-    ReplaceFileContent(Services.AppFunc.Folders().ScriptFile(), Command.ScriptLine + "\r\n");
+    ReplaceFileContent(Services.App.Folders().ScriptFile(), Command.ScriptLine + "\r\n");
 
     Command.CommandLine = AssembleCommand(Params, Services, Command.OutputFile);
     return Command;
@@ -142,11 +142,11 @@ std::string AssembleCommand(const TConvertParameters& Params, const TConvertServ
     std::string Pieces;
     if (!CommandPieces(Params, Pieces)) {
         if (Trim(Params.CodecParam).starts_with("-none"))
-            Services.AppFunc.TryWriteLog("Create convert parameter failure.");
+            Services.App.TryWriteLog("Create convert parameter failure.");
         return std::string();
     }
-    OutputFile = Services.FileFunc.UniqueFileName(Params.OutputFolder + Params.OutputName +
-                                                  Params.OutputExt);
-    return Params.EncoderFile + " -y -i \"" + Services.AppFunc.Folders().ScriptFile() + "\"" +
-           Pieces + " \"" + OutputFile + "\"";
+    OutputFile =
+        Services.Names.UniqueFileName(Params.OutputFolder + Params.OutputName + Params.OutputExt);
+    return Params.EncoderFile + " -y -i \"" + Services.App.Folders().ScriptFile() + "\"" + Pieces +
+           " \"" + OutputFile + "\"";
 }

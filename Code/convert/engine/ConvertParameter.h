@@ -65,8 +65,8 @@ struct TConvertCommand {
 // The helpers the builder logs and names files through; the encoder and the
 // script are found through the program's folders.
 struct TConvertServices {
-    const TAppFunc& AppFunc;
-    TFileFunc& FileFunc;
+    const TAppFunc& App;
+    TFileFunc& Names;
 };
 
 // A source path that cannot travel safely through the script and command line.
@@ -102,4 +102,4 @@ std::string AssembleCommand(const TConvertParameters& Params, const TConvertServ
 long long CutSecondsOf(const TSourceRow& Row);
 // The same of the last row of the file (ignoring ASCII case); 0 when no row has it.
 long long GetCutSeconds(const std::string& SourceFile, std::span<const TSourceRow> Rows);
-std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& AppFunc);
+std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& App);

@@ -17,7 +17,7 @@ public:
     // How many times StopEncoder looks for the encoder before it gives up.
     static constexpr int StopAttempts = 20;
 
-    TProcessControl(ISystemActions& System, const TAppFunc& AppFunc, TWait Wait);
+    TProcessControl(ISystemActions& System, const TAppFunc& Log, TWait Wait);
 
     // Has the run end its encoder, and the programs that one started, and
     // waits 500 ms at a time until none of them is left; true then. Encoders
@@ -32,6 +32,6 @@ public:
 
 private:
     ISystemActions& System;
-    const TAppFunc& AppFunc;
+    const TAppFunc& Log;
     TWait Wait;
 };
