@@ -121,15 +121,6 @@ TEST(EditCorrection, UnreadableTimeStopsAfterTheFilledCells) {
     EXPECT_FALSE(Seeked);
 }
 
-TEST(CutSeconds, LastRowOfThePathIgnoringCase) {
-    const std::vector<TSourceRow> Rows{{"/a.rm", "00:00:10", "00:01:00"},
-                                       {"/b.rm", "00:00:00", "00:00:30"},
-                                       {"/A.RM", "00:00:20", "00:02:00"}};
-    EXPECT_EQ(GetCutSeconds("/a.rm", Rows), 100);
-    EXPECT_EQ(GetCutSeconds("/b.rm", Rows), 30);
-    EXPECT_EQ(GetCutSeconds("/c.rm", Rows), 0);
-}
-
 TEST(RowStore, FindsPathsAndFilesAfterEveryChange) {
     TSourceRowStore Store;
     for (const char* Path : {"/a.rm", "/b.rm", "/A.RM", "/c.rm", "/a.rm", "/d.rm"})

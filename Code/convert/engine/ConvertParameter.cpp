@@ -15,16 +15,6 @@ std::string OptionPiece(const char* Flag, const std::string& Value, const char* 
     return Value.empty() ? Fallback : Flag + Value;
 }
 
-// The last row whose path matches the source, ignoring ASCII case.
-const TSourceRow* LastRowOf(const std::string& SourceFile, std::span<const TSourceRow> Rows) {
-    const TSourceRow* Found = nullptr;
-    for (const TSourceRow& Row : Rows) {
-        if (SameAsciiText(Row.SourceFileName, SourceFile))
-            Found = &Row;
-    }
-    return Found;
-}
-
 // The option pieces of the command's form; false when they form no command.
 bool CommandPieces(const TConvertParameters& P, std::string& Pieces) {
     switch (CommandFormOf(P)) {
@@ -93,11 +83,6 @@ bool IsSafeSourcePath(const std::string& Path) {
 
 long long CutSecondsOf(const TSourceRow& Row) {
     return SecondsOfTimeText(Row.EndTime) - SecondsOfTimeText(Row.StartTime);
-}
-
-long long GetCutSeconds(const std::string& SourceFile, std::span<const TSourceRow> Rows) {
-    const TSourceRow* Row = LastRowOf(SourceFile, Rows);
-    return Row ? CutSecondsOf(*Row) : 0;
 }
 
 std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& App) {

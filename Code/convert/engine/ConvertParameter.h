@@ -2,7 +2,6 @@
 
 #include "TimeTexts.h"
 
-#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -100,6 +99,4 @@ std::string AssembleCommand(const TConvertParameters& Params, const TConvertServ
                             std::string& OutputFile);
 // End minus start of a row in whole seconds.
 long long CutSecondsOf(const TSourceRow& Row);
-// The same of the last row of the file (ignoring ASCII case); 0 when no row has it.
-long long GetCutSeconds(const std::string& SourceFile, std::span<const TSourceRow> Rows);
 std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& App);

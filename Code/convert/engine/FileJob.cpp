@@ -6,11 +6,11 @@
 #include "FileSystem.h"
 #include "OutputFile.h"
 #include "ProgressRules.h"
-#include "RunOutcome.h"
-#include "SourceRows.h"
+#include "TimeTexts.h"
 #include "UnreadableFile.h"
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +30,50 @@ std::string NotesOf(const TRunEnd& End) {
 // a cluster's scheduler does when it cancels a job.
 bool EndedBySignal(const TRunEnd& End) {
     return End.ExitCode == 128 + SIGTERM || End.ExitCode == 128 + SIGINT;
+}
+
+// The reason in words for an output that holds less than was asked for, from
+// the encoder's "incomplete: the output holds 00:00:20 of 00:01:00; ...".
+std::string IncompleteReason(const std::string& Words, const std::string& Output) {
+    const size_t Held = std::strlen(evc::IncompleteLead);
+    const size_t Of = Words.find(evc::IncompleteOf, Held);
+    const size_t End = Words.find(';', Of);
+    const std::string Kept = "; what could be read is kept in " + Output;
+    if (!Words.starts_with(evc::IncompleteLead) || Of == std::string::npos ||
+        End == std::string::npos)
+        return Words + Kept;
+    const size_t Total = Of + std::strlen(evc::IncompleteOf);
+    return "only " + Words.substr(Held, Of - Held) + " of " + Words.substr(Total, End - Total) +
+           " could be read: the source ends early or is damaged" + Kept;
+}
+
+// Judges an encoder run that was to write OutputFile by its end: the encoder
+// could not start, failed with its reason, kept what it could read of a
+// source that ends early (Incomplete), or left its output, which must be a
+// regular file (Converted). The output is OutputFile unless the encoder had
+// to take the next free name meanwhile.
+TFileOutcome JudgeRun(const TRunEnd& Run, const std::string& OutputFile) {
+    TFileOutcome Outcome{TKind::Failed, OutputFile};
+    for (const std::string& Note : Run.EncoderNotes)
+        if (Note.starts_with(evc::RenamedOutputLead))
+            Outcome.Output = Note.substr(std::strlen(evc::RenamedOutputLead));
+    if (!Run.Started) {
+        Outcome.Reason = "the encoder could not be started";
+    } else if (Run.ExitCode == evc::IncompleteExitCode) {
+        Outcome.Kind = TKind::Incomplete;
+        Outcome.Reason = IncompleteReason(Run.EncoderWords, Outcome.Output);
+    } else if (Run.ExitCode != 0) {
+        Outcome.Reason = !Run.EncoderWords.empty()
+                             ? Run.EncoderWords
+                             : "the encoder ended with exit code " + std::to_string(Run.ExitCode);
+    } else if (Outcome.Output.empty() || !IsRegularFile(Outcome.Output)) {
+        Outcome.Reason = "the encoder left no output file";
+    } else {
+        Outcome.Kind = TKind::Converted;
+    }
+    if (Outcome.Kind == TKind::Failed)
+        Outcome.Output.clear();
+    return Outcome;
 }
 
 } // namespace
@@ -77,7 +121,7 @@ std::variant<TPreparedFile, TFileOutcome> TFileJob::Prepare(const TFileRequest& 
 TFileOutcome TFileJob::Judge(const TPreparedFile& File, const TRunEnd& End, bool StopAsked) const {
     for (const std::string& Note : End.EncoderNotes)
         App.TryWriteLog("Convert note: " + File.Source + " (" + Note + ")");
-    TFileOutcome Outcome = JudgeRun(End, File.Command.OutputFile, &IsRegularFile);
+    TFileOutcome Outcome = JudgeRun(End, File.Command.OutputFile);
     if (Outcome.Kind == TKind::Failed && (StopAsked || EndedBySignal(End))) {
         RemovePartialOutput(File);
         return {TKind::Stopped, {}, "stopped before the end; nothing was kept"};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,4 +22,3 @@ struct TFileOutcome {
 // The kind's word in the record: "converted", "incomplete", "failed",
 // "skipped" or "stopped"; "none" for no outcome yet.
 std::string_view OutcomeWord(TFileOutcome::TKind Kind);
-std::optional<TFileOutcome::TKind> OutcomeKindOf(std::string_view Word);
