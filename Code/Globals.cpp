@@ -60,6 +60,8 @@ void InitApplication() {
 }
 
 void ReleaseApplication() {
+    if (CustomProc) // a runner still going posts to the progress window
+        CustomProc->BatchHost().FreeRunner();
     delete FrmMainForm; // owns the other three forms
     delete CustomProc;
     delete CommonLib;

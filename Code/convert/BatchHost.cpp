@@ -43,9 +43,7 @@ std::string TBatchHost::RowSource(int Row) const {
 }
 
 TFileRequest TBatchHost::RequestOf(int Row) {
-    // The file's last row gives its trim, as when the file is listed twice.
-    const TSourceRow Last = SourceList().RowsOfFile(RowSource(Row)).back();
-    return Options.RequestOf(Last);
+    return Options.RequestOf(SourceList().Rows().RowToConvert(static_cast<size_t>(Row)));
 }
 
 void TBatchHost::MarkRow(int Row, const TFileOutcome& Outcome) {

@@ -115,13 +115,6 @@ std::vector<int> TSourceListView::SelectedRows() const {
     return Indexes;
 }
 
-std::vector<TSourceRow> TSourceListView::RowsOfFile(const std::string& Path) const {
-    std::vector<TSourceRow> Rows;
-    for (const size_t Index : Model.Rows().RowsOfFile(Path))
-        Rows.push_back(SourceRowOf(Model.Rows().Row(Index)));
-    return Rows;
-}
-
 void TSourceListView::SetSelectedTimes(size_t Column, const std::string& TimeText) {
     Model.SetTimes(SelectedRows(), Column, TimeText);
 }

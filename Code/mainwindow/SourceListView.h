@@ -33,9 +33,6 @@ public:
     void ClearCheckedOutcomes() { Model.ClearCheckedOutcomes(); }
     // The indexes of the selected rows, in list order.
     std::vector<int> SelectedRows() const;
-    // The rows of one file (its path without regard to ASCII letter case), in
-    // list order: all that the conversion of that file reads.
-    std::vector<TSourceRow> RowsOfFile(const std::string& Path) const;
     // True when a row has exactly this path; letter case counts.
     bool HasPath(const std::string& Path) const { return Model.Rows().HasPath(Path); }
     // A marker's time (start or end Column) in every selected row, with their cuts.

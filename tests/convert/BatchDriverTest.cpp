@@ -186,7 +186,6 @@ TEST_F(Batch, StopDuringThePauseSkipsTheFileAndTheEndActionsOnce) {
     Host.RunToEnd();
     EXPECT_THAT(Host.Only("run"), IsEmpty());
     EXPECT_THAT(Host.Only("open"), IsEmpty());
-    EXPECT_FALSE(Driver.StopRequested());
 
     Host.Calls.clear();
     Driver.ConvertFileList(); // the next batch runs its end actions again
@@ -218,16 +217,20 @@ TEST_F(Batch, StopWhileEncodingEndsAfterThatFile) {
         Host.RunToEnd([&] {
             if (Host.Now == 5200) {
                 Driver.RequestStop(StopButton);
-                for (int Row = 0; Row < 20; ++Row) // the list is usable again meanwhile
+                if (!StopButton) // the list is usable again meanwhile: the row goes
+                    Host.Rows.erase(Host.Rows.begin());
+                for (int Row = 0; Row < 20; ++Row)
                     Host.Rows.push_back({true, "late" + std::to_string(Row) + ".rm"});
             }
         });
         EXPECT_THAT(Host.Only("run"), ElementsAre("run at 2000"));
         EXPECT_EQ(Driver.DoneCount(), 1);
-        EXPECT_EQ(Host.Rows.size(), 22u); // rows added after the stop stayed unconverted
+        EXPECT_EQ(Host.Rows.size(), StopButton ? 22u : 21u);  // none added after the stop ran
         EXPECT_THAT(Host.Logged("Convert error"), IsEmpty()); // stopped is not failed
-        EXPECT_THAT(Host.Marks,
-                    ElementsAre(std::pair(0, "not: stopped before the end; nothing was kept")));
+        // The stopped file is marked on its own row, and on no other once that is gone.
+        const std::map<int, std::string> Marked = {
+            {0, "not: stopped before the end; nothing was kept"}};
+        EXPECT_EQ(Host.Marks, (StopButton ? Marked : std::map<int, std::string>()));
         // The close box leaves the end-of-batch actions to run.
         EXPECT_EQ(Host.Only("open").size(), StopButton ? 0u : 1u);
     }

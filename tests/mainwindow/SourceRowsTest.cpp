@@ -138,6 +138,11 @@ TEST(RowStore, FindsPathsAndFilesAfterEveryChange) {
     EXPECT_EQ(Store.Outcome(2).Output, "/out/a.3gp") << "a row's mark goes with it";
     EXPECT_THAT(Store.RowsOfFile("/a.rm"), ElementsAre(1, 2));
     EXPECT_FALSE(Store.HasPath("/c.rm"));
+    // A row converts its own file, with the times of its file's last row.
+    Store.SetTime(2, StartTimeColumn, "00:00:30");
+    const TSourceRow Converted = Store.RowToConvert(1);
+    EXPECT_EQ(Converted.SourceFileName, "/A.RM");
+    EXPECT_EQ(Converted.StartTime, "00:00:30");
 
     TRowCells Renamed = Store.Row(0);
     Renamed[FileNameColumn] = "/e.rm";

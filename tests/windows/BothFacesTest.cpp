@@ -25,12 +25,13 @@ struct TFaceCase {
     const char* Media;   // the generated file the source is a copy of
     const char* Outcome; // its word in the record
     const char* Reason;  // what the reason holds, with OUT for the face's output folder
+    const char* Output;  // where the output is, with OUT for that folder; "" for none
     friend void PrintTo(const TFaceCase& Case, std::ostream* Out) { *Out << Case.What; }
 };
 
 // How a face left the file, its output folder written OUT.
 struct TFaceOutcome {
-    std::string Outcome, Reason;
+    std::string Outcome, Reason, Output;
 };
 
 std::string WithOut(std::string Text, const std::string& Folder) {
@@ -80,7 +81,11 @@ protected:
         }
         EXPECT_TRUE(WaitForTheEnd());
         const TFileOutcome& Outcome = List.Rows().Outcome(0);
-        return {std::string(OutcomeWord(Outcome.Kind)), WithOut(Outcome.Reason, Out)};
+        if (Staging == TStaging::NameTaken) {
+            EXPECT_EQ(Temp.Read("window/clip.3gp"), "another program's");
+        }
+        return {std::string(OutcomeWord(Outcome.Kind)), WithOut(Outcome.Reason, Out),
+                WithOut(Outcome.Output, Out)};
     }
 
     TFaceOutcome FromTheCommand() const {
@@ -103,7 +108,9 @@ protected:
         std::string Line;
         std::getline(File, Line);
         const nlohmann::json Entry = nlohmann::json::parse(Line);
-        return {Entry.at("outcome"), WithOut(Entry.at("reason"), Out)};
+        const nlohmann::json& Output = Entry.at("output");
+        return {Entry.at("outcome"), WithOut(Entry.at("reason"), Out),
+                Output.is_null() ? "" : WithOut(Output.at("path"), Out)};
     }
 
     const std::string Source = Temp.Path("in/clip.rm");
@@ -114,33 +121,37 @@ TEST_P(BothFaces, EndTheFileAlikeInTheSameWords) {
     const TFaceOutcome Window = InTheWindow();
     EXPECT_EQ(Window.Outcome, GetParam().Outcome);
     EXPECT_THAT(Window.Reason, testing::HasSubstr(GetParam().Reason));
+    EXPECT_EQ(Window.Output, GetParam().Output);
     if (GetParam().Staging == TStaging::NameTaken) // the command has no pause to take it in
         return;
     const TFaceOutcome Command = FromTheCommand();
     EXPECT_EQ(Command.Outcome, Window.Outcome);
     EXPECT_EQ(Command.Reason, Window.Reason);
+    EXPECT_EQ(Command.Output, Window.Output);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BothFaces,
     testing::Values(
-        TFaceCase{"converted", TStaging::None, "clip_rv20_ac3.rm", "converted", ""},
+        TFaceCase{"converted", TStaging::None, "clip_rv20_ac3.rm", "converted", "", "OUT/clip.3gp"},
         TFaceCase{"missing", TStaging::Missing, "clip_rv20_ac3.rm", "failed",
-                  "the file does not exist"},
+                  "the file does not exist", ""},
         TFaceCase{"empty cut", TStaging::EmptyCut, "clip_rv20_ac3.rm", "failed",
                   "nothing to convert: the end time 00:00:06 is not after the start time "
-                  "00:00:06"},
+                  "00:00:06",
+                  ""},
         TFaceCase{"unreadable", TStaging::Unreadable, "clip_rv20_ac3.rm", "failed",
-                  ": not a RealMedia file"},
+                  ": not a RealMedia file", ""},
         TFaceCase{"cut off", TStaging::None, "cutoff_rv10_ac3.rm", "incomplete",
                   "could be read: the source ends early or is damaged; what could be read is "
-                  "kept in OUT/clip.3gp; "},
+                  "kept in OUT/clip.3gp; ",
+                  "OUT/clip.3gp"},
         TFaceCase{"encoder fails", TStaging::EncoderFails, "clip_rv20_ac3.rm", "failed",
-                  "Cannot write 'OUT/clip.3gp'"},
+                  "Cannot write 'OUT/clip.3gp'", ""},
         TFaceCase{"stopped", TStaging::Stopped, "long_rv10_ac3.rm", "stopped",
-                  "stopped before the end; nothing was kept"},
-        TFaceCase{"name taken meanwhile", TStaging::NameTaken, "clip_rv20_ac3.rm", "converted",
-                  ""}),
+                  "stopped before the end; nothing was kept", ""},
+        TFaceCase{"name taken meanwhile", TStaging::NameTaken, "clip_rv20_ac3.rm", "converted", "",
+                  "OUT/clip_1.3gp"}),
     [](const testing::TestParamInfo<TFaceCase>& Info) {
         std::string Name = Info.param.What;
         std::erase(Name, ' ');

@@ -184,8 +184,8 @@ TEST_F(OptionDialog, TheNextConversionsLineAgreesWithItsCommand) {
         {"22050", "22.05"}, {"32000", "32"}, {"44100", "44.1"}, {"48000", "48"}};
     const auto Expected = [&](const std::string& Type, const std::string& Profile) {
         const TFileRequest Request = CustomProc->RequestOf({Source, "00:00:00", "00:01:00"});
-        const std::vector<std::string> Words = SplitCommandLine(
-            std::get<TPreparedFile>(CustomProc->Job.Prepare(Request)).Command.CommandLine);
+        const std::vector<std::string> Words =
+            SplitCommandLine(CustomProc->Job.Prepare(Request).Command.CommandLine);
         const auto After = [&](const std::string& Flag) {
             const auto At = std::find(Words.begin(), Words.end(), Flag);
             return At + 1 < Words.end() ? At[1] : std::string("none");

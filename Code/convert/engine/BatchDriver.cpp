@@ -37,17 +37,17 @@ void TBatchDriver::NextFile() {
         if (!Host.RowChecked(Index))
             continue;
         const std::string Source = Host.RowSource(Index);
-        std::variant<TPreparedFile, TFileOutcome> Prepared;
+        TPreparedFile Prepared;
         try {
             Prepared = Job.Prepare(Host.RequestOf(Index));
-        } catch (const std::exception& Error) {
-            Prepared = Job.Refuse(Source, Error.what());
+        } catch (const std::exception& Error) { // a custom profile that cannot be read
+            Prepared.Refused = Job.Refuse(Source, Error.what());
         }
-        if (const auto* Refused = std::get_if<TFileOutcome>(&Prepared)) {
-            NoteFailure(Index, Source, *Refused);
+        if (Prepared.Refused) {
+            NoteFailure(Index, Source, *Prepared.Refused);
             continue;
         }
-        File = std::move(std::get<TPreparedFile>(Prepared));
+        File = std::move(Prepared);
         FileRow = Index;
         LastOutputFolder = File.Command.Pieces.OutputFolder;
         ProgressTicks = 0;
@@ -100,7 +100,7 @@ void TBatchDriver::FinishFile() {
     ++Done;
     const TFileOutcome Outcome = Job.Judge(File, LastRun, Stopping);
     if (Outcome.Made() || (Stopping && Outcome.Kind == TFileOutcome::TKind::Stopped))
-        Host.MarkRow(FileRow, Outcome); // the user's stop is no failure to report
+        Mark(FileRow, File.Source, Outcome); // the user's stop is no failure to report
     else
         NoteFailure(FileRow, File.Source, Outcome);
     ++Index;
@@ -141,7 +141,12 @@ void TBatchDriver::RemovePartialOutput() const {
     Job.RemovePartialOutput(File);
 }
 
+void TBatchDriver::Mark(int Row, const std::string& Source, const TFileOutcome& Outcome) {
+    if (Row < Host.RowCount() && Host.RowSource(Row) == Source)
+        Host.MarkRow(Row, Outcome);
+}
+
 void TBatchDriver::NoteFailure(int Row, const std::string& Source, const TFileOutcome& Outcome) {
-    Host.MarkRow(Row, Outcome);
+    Mark(Row, Source, Outcome);
     FailedFiles.push_back(Source + " (" + Outcome.Reason + ")");
 }

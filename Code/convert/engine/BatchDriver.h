@@ -53,7 +53,8 @@ public:
 // 2000 ms before each file, the runner, 3000 ms for the encoder to appear, then
 // a look every 100 ms until no encoder process is left; after the last file the
 // end-of-batch actions. Every wait is a state left to a timer, so the thread
-// that drives it never blocks. Each file goes through the job, which checks,
+// that drives it never waits; a file's check and command are made on it when
+// the file's turn comes. Each file goes through the job, which checks,
 // builds, judges and logs; files that did not come out whole are marked and
 // named in one warning at the end, with the reason. A file the user stopped
 // leaves nothing in the output folder. A batch that ends by itself while the
@@ -90,7 +91,6 @@ public:
     int TotalCount() const { return Total; }
     int DoneCount() const { return Done; }
     int FileIndex() const { return Index; }
-    bool StopRequested() const { return EndActionsSkipped; }
     // The file being converted, or the last one.
     const TPreparedFile& Current() const { return File; }
     // Counts the files started, so that late output of a file is told apart.
@@ -101,6 +101,9 @@ private:
     void NextFile();
     void FinishFile();
     void EndBatch();
+    // Marks the row with how its file ended, unless the row no longer holds
+    // that file: after a stop the list may change while the encoder ends.
+    void Mark(int Row, const std::string& Source, const TFileOutcome& Outcome);
     // Marks the row as not converted, and names its file at the end.
     void NoteFailure(int Row, const std::string& Source, const TFileOutcome& Outcome);
 

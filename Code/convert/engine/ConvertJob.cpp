@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DurationProbe.h"
+#include "FileSystem.h"
 #include "UnreadableFile.h"
 
 #include <filesystem>
@@ -29,21 +30,19 @@ TConversionEntry TConvertJob::Convert(const std::string& Source, TRunControl& Co
     TConversionEntry Entry = Settings.Entry;
     Entry.Started = UtcTimeText();
     Entry.Source = std::filesystem::absolute(Source).lexically_normal().string();
-    const auto Prepared = Job.Prepare({Entry.Source, Settings.StartTime, Settings.EndTime,
-                                       Settings.Options, Settings.OutputFolder});
-    if (const auto* Refused = std::get_if<TFileOutcome>(&Prepared)) {
-        Entry.Outcome = *Refused;
-    } else {
-        const TPreparedFile& File = std::get<TPreparedFile>(Prepared);
-        Entry.SourceSeconds = File.SourceSeconds;
-        Entry.StartTime = File.StartTime;
-        Entry.EndTime = File.EndTime;
+    const TPreparedFile File = Job.Prepare({Entry.Source, Settings.StartTime, Settings.EndTime,
+                                            Settings.Options, Settings.OutputFolder});
+    Entry.SourceSeconds = File.SourceSeconds;
+    Entry.StartTime = File.StartTime;
+    Entry.EndTime = File.EndTime;
+    if (PathKindOf(Entry.Source) == TPathKind::RegularFile) // a pipe would hold the digest
         Entry.SourceDigest = DigestFile(Entry.Source);
-        if (!Entry.SourceDigest)
-            Entry.Outcome = {TKind::Failed, {}, UnreadableReason(Entry.Source)};
-        else
-            ConvertUnlessDone(File, Entry, Control);
-    }
+    if (File.Refused)
+        Entry.Outcome = *File.Refused;
+    else if (!Entry.SourceDigest)
+        Entry.Outcome = {TKind::Failed, {}, UnreadableReason(Entry.Source)};
+    else
+        ConvertUnlessDone(File, Entry, Control);
     Entry.Ended = UtcTimeText();
     return Entry;
 }

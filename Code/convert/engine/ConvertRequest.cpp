@@ -1,11 +1,11 @@
 #include "ConvertRequest.h"
 
 #include "OptionChoice.h"
+#include "TimeTexts.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -54,8 +54,7 @@ long long PositiveNumber(const std::string& Value, const std::string& Option) {
 }
 
 std::string TimeText(const std::string& Value, const std::string& Option) {
-    static const std::regex Time("[0-9]{2,}:[0-5][0-9]:[0-5][0-9]");
-    if (!std::regex_match(Value, Time))
+    if (!IsListTime(Value))
         throw EUsageError(Option + " needs a time as hh:mm:ss, not '" + Value + "'");
     return Value;
 }

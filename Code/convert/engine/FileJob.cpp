@@ -81,9 +81,12 @@ TFileOutcome JudgeRun(const TRunEnd& Run, const std::string& OutputFile) {
 TFileJob::TFileJob(const TAppFolders& Folders, const IDurationProber& Prober)
     : App(Folders), Prober(Prober) {}
 
-std::variant<TPreparedFile, TFileOutcome> TFileJob::Prepare(const TFileRequest& Request) const {
+TPreparedFile TFileJob::Prepare(const TFileRequest& Request) const {
+    TPreparedFile File;
+    File.Source = Request.Source;
     const auto Refuse = [&](const std::string& Reason) {
-        return this->Refuse(Request.Source, Reason);
+        File.Refused = this->Refuse(Request.Source, Reason);
+        return File;
     };
     // Gone or replaced since it was named: a pipe or device would hold the encoder.
     if (const TPathKind Kind = PathKindOf(Request.Source); Kind != TPathKind::RegularFile)
@@ -92,8 +95,6 @@ std::variant<TPreparedFile, TFileOutcome> TFileJob::Prepare(const TFileRequest& 
     const int64_t Milliseconds = Prober.ProbeMilliseconds(Request.Source);
     if (Milliseconds <= 0)
         return Refuse(UnreadableReason(Request.Source));
-    TPreparedFile File;
-    File.Source = Request.Source;
     File.SourceSeconds = static_cast<double>(Milliseconds) / 1000;
     // The list's rule: a source ends at its length in whole seconds.
     const std::string SourceEnd = FormatDuration(Milliseconds / 1000);

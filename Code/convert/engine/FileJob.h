@@ -5,8 +5,8 @@
 #include "ConvertParameter.h"
 #include "FileOutcome.h"
 
+#include <optional>
 #include <string>
-#include <variant>
 
 class IDurationProber;
 
@@ -20,12 +20,14 @@ struct TFileRequest {
 };
 
 // A file ready for its encoder: how long it plays, the trim it is converted
-// with, and its command.
+// with, and its command; or, with what was found out before, the outcome of
+// a file that cannot be converted.
 struct TPreparedFile {
     std::string Source;
     double SourceSeconds = 0;
     std::string StartTime, EndTime;
     TConvertCommand Command;
+    std::optional<TFileOutcome> Refused;
 };
 
 // One file from its source to its outcome, the same for the window's batch and
@@ -39,9 +41,8 @@ public:
 
     // Checks that the source is a readable regular file with something to
     // convert between the trim's ends (an end past the source's is its end),
-    // then writes its script and builds its command. Returns the prepared
-    // file, or the outcome of one that cannot be converted.
-    std::variant<TPreparedFile, TFileOutcome> Prepare(const TFileRequest& Request) const;
+    // then writes its script and builds its command.
+    TPreparedFile Prepare(const TFileRequest& Request) const;
 
     // Judges how the file's encoder run ended. A run that failed once it was
     // asked to end (StopAsked), or that a signal ended, is Stopped, and what

@@ -4,8 +4,8 @@
 #include <string_view>
 
 // How one file of a conversion ended, in words a user reads. The row marks,
-// the list's journal, the record, the end-of-batch warning and the desktop's
-// notice all tell it from this.
+// the list's journal, the record and the end-of-batch warning tell it from
+// this.
 struct TFileOutcome {
     enum class TKind { None, Converted, Incomplete, Failed, Skipped, Stopped };
     TKind Kind = TKind::None;

@@ -96,3 +96,9 @@ void TSourceRowStore::Reindex() {
     for (size_t Row = 0; Row < Rows.size(); ++Row)
         Index(Row);
 }
+
+TSourceRow TSourceRowStore::RowToConvert(size_t Index) const {
+    TSourceRow Converted = SourceRowOf(Row(RowsOfFile(Rows[Index][FileNameColumn]).back()));
+    Converted.SourceFileName = Rows[Index][FileNameColumn];
+    return Converted;
+}

@@ -39,6 +39,10 @@ public:
     // The rows whose path equals Path when the case of ASCII letters is
     // ignored, in list order; the conversion and the cut lengths look them up.
     const std::vector<size_t>& RowsOfFile(const std::string& Path) const;
+    // A row as its conversion reads it: its own path, with the times of the
+    // last row of its file, so that a file listed twice converts as its last
+    // row says.
+    TSourceRow RowToConvert(size_t Index) const;
     // Removes the rows at the given indexes, which ascend.
     void Remove(const std::vector<size_t>& Ascending);
     void Clear();
