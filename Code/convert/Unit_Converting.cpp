@@ -149,8 +149,7 @@ void TfrmConverting::btnStop1Click() {
     if (!CommonLib->Dialogs.Confirm("Are you sure you want to stop the work ? "))
         return;
     Batch().RequestStop(true);
-    hide();
-    FrmMainForm->EnableControls(true);
+    EncoderHost->HideProgress(); // and the main window is usable again
     StopEncoder();
     ui->ProgressBar1->setValue(0);
     ui->pbTotal->setRange(0, 0);
@@ -163,8 +162,7 @@ bool TfrmConverting::FormClose() {
         return true;
     if (!CommonLib->Dialogs.Confirm("Are you sure to stop processing ?"))
         return false;
-    hide();
-    FrmMainForm->EnableControls(true);
+    EncoderHost->HideProgress();
     Batch().RequestStop(false);
     StopEncoder();
     return true;
