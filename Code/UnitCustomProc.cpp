@@ -253,8 +253,7 @@ TOptionSelection TCustomProc::ReadOptions() const {
     return Selection;
 }
 
-TFileRequest TCustomProc::RequestOf(const TSourceRow& Row) const {
+TConvertInputs TCustomProc::RequestOf(const TSourceRow& Row) const {
     ApplyCustomProfile();
-    return {Row.SourceFileName, Row.StartTime, Row.EndTime, ReadOptions(),
-            ToEngineText(FrmMainForm->ui->edtOutputFolder->text())};
+    return {Row, ReadOptions(), ToEngineText(FrmMainForm->ui->edtOutputFolder->text())};
 }

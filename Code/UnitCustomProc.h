@@ -62,7 +62,7 @@ public:
     void ShowOutputSummary() const;
     // What converting a row of the list asks for: the selected custom profile
     // is applied again, then the options are read with the output folder.
-    TFileRequest RequestOf(const TSourceRow& Row) const;
+    TConvertInputs RequestOf(const TSourceRow& Row) const;
 
     // The job each file goes through, and the batch conversion of the source
     // list with the windows it works through.

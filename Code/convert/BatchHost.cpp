@@ -42,7 +42,7 @@ std::string TBatchHost::RowSource(int Row) const {
     return SourceList().Row(Row)[FileNameColumn];
 }
 
-TFileRequest TBatchHost::RequestOf(int Row) {
+TConvertInputs TBatchHost::RequestOf(int Row) {
     return Options.RequestOf(SourceList().Rows().RowToConvert(static_cast<size_t>(Row)));
 }
 
@@ -73,19 +73,18 @@ void TBatchHost::HideProgress() {
 void TBatchHost::StartRunner(const std::string& Command) {
     // Texts and the end report of an earlier file that arrive late are dropped.
     const int Serial = Driver->FileSerial();
-    TBatchDriver* Batch = Driver;
     if (!Dispatcher) // one for the batch's whole life: the progress window outlives every runner
         Dispatcher = std::make_unique<TQueuedDispatcher>(Progress);
     Runner = std::make_unique<TAdvanceSystem>(
         Command,
-        [this, Serial, Batch](const std::string& Text) {
-            if (Serial == Batch->FileSerial())
+        [this, Serial](const std::string& Text) {
+            if (Serial == Driver->FileSerial())
                 Progress.ShowConvertProgress(FromEngineText(Text));
         },
         *Dispatcher, Log,
-        [Serial, Batch](const TRunEnd& End) {
-            if (Serial == Batch->FileSerial())
-                Batch->RunEnded(End);
+        [this, Serial](const TRunEnd& End) {
+            if (Serial == Driver->FileSerial())
+                Driver->RunEnded(End);
         });
     Runner->Start();
 }

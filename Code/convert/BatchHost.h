@@ -27,7 +27,7 @@ public:
     int RowCount() const override;
     bool RowChecked(int Row) const override;
     std::string RowSource(int Row) const override;
-    TFileRequest RequestOf(int Row) override;
+    TConvertInputs RequestOf(int Row) override;
     void MarkRow(int Row, const TFileOutcome& Outcome) override;
     void ClearMarksOfCheckedRows() override;
     void ShowWarning(const std::string& Text) override;

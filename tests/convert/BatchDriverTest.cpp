@@ -53,11 +53,11 @@ public:
     std::string RowSource(int Row) const override {
         return Temp.Path("in/" + Rows.at(static_cast<size_t>(Row)).Name);
     }
-    TFileRequest RequestOf(int Row) override {
+    TConvertInputs RequestOf(int Row) override {
         const std::string Source = RowSource(Row);
         const bool EmptyCut = Source.find("emptycut") != std::string::npos;
-        TFileRequest Request{
-            Source, "00:00:10", EmptyCut ? "00:00:10" : "00:01:00", {}, Temp.Path("out")};
+        TConvertInputs Request{
+            {Source, "00:00:10", EmptyCut ? "00:00:10" : "00:01:00"}, {}, Temp.Path("out")};
         Request.Options.OutputType = 0;
         return Request;
     }

@@ -42,10 +42,13 @@ std::string WithOut(std::string Text, const std::string& Folder) {
 
 class BothFaces : public Batch, public testing::WithParamInterface<TFaceCase> {
 protected:
-    // The source as the case wants it when its conversion starts.
-    void StageSource() const {
+    void CopySource() const {
         fs::create_directories(fs::path(Source).parent_path());
         fs::copy_file(Media + GetParam().Media, Source, fs::copy_options::overwrite_existing);
+    }
+    // The source as the case wants it when its conversion starts.
+    void StageSource() const {
+        CopySource();
         if (GetParam().Staging == TStaging::Missing)
             fs::remove(Source);
         if (GetParam().Staging == TStaging::Unreadable)
@@ -60,8 +63,7 @@ protected:
         const std::string Out = OutputFolder("window");
         Start();
         Main().edtOutputFolder->setText(QString::fromStdString(Out));
-        fs::create_directories(fs::path(Source).parent_path());
-        fs::copy_file(Media + GetParam().Media, Source);
+        CopySource();
         TSourceListView& List = *Main().dxTreeSourceFileInfo;
         CommonLib->AddSourceFiles(List, {QString::fromStdString(Source)});
         StageSource(); // what happened to it since it was listed

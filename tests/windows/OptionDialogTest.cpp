@@ -183,7 +183,7 @@ TEST_F(OptionDialog, TheNextConversionsLineAgreesWithItsCommand) {
     const std::map<std::string, std::string> KiloHertz = {
         {"22050", "22.05"}, {"32000", "32"}, {"44100", "44.1"}, {"48000", "48"}};
     const auto Expected = [&](const std::string& Type, const std::string& Profile) {
-        const TFileRequest Request = CustomProc->RequestOf({Source, "00:00:00", "00:01:00"});
+        const TConvertInputs Request = CustomProc->RequestOf({Source, "00:00:00", "00:01:00"});
         const std::vector<std::string> Words =
             SplitCommandLine(CustomProc->Job.Prepare(Request).Command.CommandLine);
         const auto After = [&](const std::string& Flag) {

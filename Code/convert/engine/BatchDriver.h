@@ -17,7 +17,7 @@ public:
     // What converting a row asks for when its turn comes: its file and trim,
     // the options with the selected custom profile applied again, and the
     // output folder. May throw when the custom profile cannot be read.
-    virtual TFileRequest RequestOf(int Row) = 0;
+    virtual TConvertInputs RequestOf(int Row) = 0;
     // Marks a row with how the batch left it; a new batch clears the marks of
     // the rows it takes, and the others keep how an earlier batch left them.
     virtual void MarkRow(int Row, const TFileOutcome& Outcome) = 0;

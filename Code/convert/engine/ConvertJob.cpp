@@ -30,8 +30,9 @@ TConversionEntry TConvertJob::Convert(const std::string& Source, TRunControl& Co
     TConversionEntry Entry = Settings.Entry;
     Entry.Started = UtcTimeText();
     Entry.Source = std::filesystem::absolute(Source).lexically_normal().string();
-    const TPreparedFile File = Job.Prepare({Entry.Source, Settings.StartTime, Settings.EndTime,
-                                            Settings.Options, Settings.OutputFolder});
+    const TPreparedFile File = Job.Prepare({{Entry.Source, Settings.StartTime, Settings.EndTime},
+                                            Settings.Options,
+                                            Settings.OutputFolder});
     Entry.SourceSeconds = File.SourceSeconds;
     Entry.StartTime = File.StartTime;
     Entry.EndTime = File.EndTime;

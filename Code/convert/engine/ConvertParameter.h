@@ -41,9 +41,10 @@ struct TTrimValues {
     std::string CutDuration;
 };
 
-// What the builder is given for one file: its row as the list holds it (the
+// What converting one file is given: its row as the list holds it (the
 // custom profile already applied to the options), and the output folder as
-// the user typed it.
+// the user typed it. The file's job reads empty times as the source's start
+// and end, and hands the builder both.
 struct TConvertInputs {
     TSourceRow Row;
     TOptionSelection Options;

@@ -81,37 +81,39 @@ TFileOutcome JudgeRun(const TRunEnd& Run, const std::string& OutputFile) {
 TFileJob::TFileJob(const TAppFolders& Folders, const IDurationProber& Prober)
     : App(Folders), Prober(Prober) {}
 
-TPreparedFile TFileJob::Prepare(const TFileRequest& Request) const {
+TPreparedFile TFileJob::Prepare(const TConvertInputs& Request) const {
+    const TSourceRow& Asked = Request.Row;
     TPreparedFile File;
-    File.Source = Request.Source;
+    File.Source = Asked.SourceFileName;
     const auto Refuse = [&](const std::string& Reason) {
-        File.Refused = this->Refuse(Request.Source, Reason);
+        File.Refused = this->Refuse(File.Source, Reason);
         return File;
     };
     // Gone or replaced since it was named: a pipe or device would hold the encoder.
-    if (const TPathKind Kind = PathKindOf(Request.Source); Kind != TPathKind::RegularFile)
+    if (const TPathKind Kind = PathKindOf(File.Source); Kind != TPathKind::RegularFile)
         return Refuse(Kind == TPathKind::Missing ? "the file does not exist"
                                                  : "it is not a regular file");
-    const int64_t Milliseconds = Prober.ProbeMilliseconds(Request.Source);
+    const int64_t Milliseconds = Prober.ProbeMilliseconds(File.Source);
     if (Milliseconds <= 0)
-        return Refuse(UnreadableReason(Request.Source));
+        return Refuse(UnreadableReason(File.Source));
     File.SourceSeconds = static_cast<double>(Milliseconds) / 1000;
     // The list's rule: a source ends at its length in whole seconds.
     const std::string SourceEnd = FormatDuration(Milliseconds / 1000);
-    File.StartTime = Request.StartTime.empty() ? "00:00:00" : Request.StartTime;
+    File.StartTime = Asked.StartTime.empty() ? "00:00:00" : Asked.StartTime;
     File.EndTime =
-        Request.EndTime.empty() || SecondsOfTimeText(Request.EndTime) > SecondsOfTimeText(SourceEnd)
+        Asked.EndTime.empty() || SecondsOfTimeText(Asked.EndTime) > SecondsOfTimeText(SourceEnd)
             ? SourceEnd
-            : Request.EndTime;
+            : Asked.EndTime;
     // The encoder refuses an empty cut; the user is told why in words.
     if (SecondsOfTimeText(File.EndTime) <= SecondsOfTimeText(File.StartTime))
         return Refuse("nothing to convert: the end time " + File.EndTime +
                       " is not after the start time " + File.StartTime);
+    TConvertInputs Trimmed = Request;
+    Trimmed.Row.StartTime = File.StartTime;
+    Trimmed.Row.EndTime = File.EndTime;
     TFileFunc Names;
     try {
-        File.Command = CreateConvertParameter(
-            {{Request.Source, File.StartTime, File.EndTime}, Request.Options, Request.OutputFolder},
-            {App, Names});
+        File.Command = CreateConvertParameter(Trimmed, {App, Names});
     } catch (const std::exception& Error) { // the script cannot be written, say
         return Refuse(Error.what());
     }

@@ -10,15 +10,6 @@
 
 class IDurationProber;
 
-// What one file's conversion is asked to make.
-struct TFileRequest {
-    std::string Source;
-    // The trim asked for (hh:mm:ss); empty for the source's start and its end.
-    std::string StartTime, EndTime;
-    TOptionSelection Options; // any custom profile already applied
-    std::string OutputFolder; // as the user gave it
-};
-
 // A file ready for its encoder: how long it plays, the trim it is converted
 // with, and its command; or, with what was found out before, the outcome of
 // a file that cannot be converted.
@@ -40,9 +31,10 @@ public:
     TFileJob(const TAppFolders& Folders, const IDurationProber& Prober);
 
     // Checks that the source is a readable regular file with something to
-    // convert between the trim's ends (an end past the source's is its end),
-    // then writes its script and builds its command.
-    TPreparedFile Prepare(const TFileRequest& Request) const;
+    // convert between the trim's ends (an empty time is the source's start or
+    // end, and so is an end past the source's), then writes its script and
+    // builds its command with those ends.
+    TPreparedFile Prepare(const TConvertInputs& Request) const;
 
     // Judges how the file's encoder run ended. A run that failed once it was
     // asked to end (StopAsked), or that a signal ended, is Stopped, and what
