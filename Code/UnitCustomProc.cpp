@@ -188,12 +188,15 @@ void TCustomProc::LoadUserSettings() const {
     Main.chkShowOutputDirectory->setChecked(Settings.ShowOutputDirectory);
     Main.chkShutdown->setChecked(Settings.Shutdown);
     Main.edtOutputFolder->setText(FromEngineText(Settings.OutputFolder));
+    QComboBox* TagText = frmOption->ui->cbbTagText;
+    TagText->setCurrentIndex(std::max(0, TagText->findData(FromEngineText(Settings.TagEncoding))));
 }
 
 void TCustomProc::SaveUserSettings() const {
     const auto& Main = *FrmMainForm->ui;
     SettingsStore().Save({Main.chkShowOutputDirectory->isChecked(), Main.chkShutdown->isChecked(),
-                          ToEngineText(Main.edtOutputFolder->text())});
+                          ToEngineText(Main.edtOutputFolder->text()),
+                          ToEngineText(frmOption->ui->cbbTagText->currentData().toString())});
 }
 
 QString TCustomProc::ReadInitDir() const {
@@ -250,6 +253,7 @@ TOptionSelection TCustomProc::ReadOptions() const {
     Selection.AudioSample = Text(Options.cbbAudioSample);
     Selection.AudioChannels = Text(Options.cbbAudioChannels);
     Selection.AudioVolumeGain = Text(Options.cbbAudioVolumeGain);
+    Selection.TagEncoding = ToEngineText(Options.cbbTagText->currentData().toString());
     return Selection;
 }
 

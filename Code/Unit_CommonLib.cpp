@@ -15,7 +15,8 @@
 namespace {
 
 const QString SourceFileFilter =
-    "Supported Files|*.rm;*.rmvb;|RM Files (*.rm)|*.rm|RMVB Files (*.rmvb)|*.rmvb";
+    "Supported Files|*.rm;*.rmvb;*.ra;*.rv;|RM Files (*.rm)|*.rm|RMVB Files (*.rmvb)|*.rmvb|"
+    "RealAudio Files (*.ra)|*.ra";
 
 } // namespace
 

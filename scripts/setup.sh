@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libmpv-dev libavformat-dev libavcodec-dev libjpeg-dev ffmpeg
+    libmpv-dev libavformat-dev libavcodec-dev libjpeg-dev libuchardet-dev ffmpeg
     nlohmann-json3-dev libssl-dev
     googletest libgtest-dev libgmock-dev parallel
     xvfb xauth xdotool fp-utils imagemagick

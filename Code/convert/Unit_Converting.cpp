@@ -122,14 +122,17 @@ void TfrmConverting::actRefreshProgressExecute() {
     }
     ui->lblPersent->setText(
         QString::fromStdString(CounterText(Running.DoneCount(), Running.TotalCount())));
-    const std::optional<int> Maximum = FileBarMaximum(Running.Current().Command.Trim.CutDuration);
+    // The cut as the list shows it: a run to a source's end may ask for a
+    // little more, which the bar does not wait for.
+    const TPreparedFile& Current = Running.Current();
+    const std::optional<int> Maximum = FileBarMaximum(
+        std::to_string(CutSecondsOf({Current.Source, Current.StartTime, Current.EndTime})));
     File->setRange(0, Maximum.value_or(1));
     if (!Maximum) { // no usable length: the bar stands full
         File->setValue(1);
         return;
     }
-    if (const auto Seconds =
-            TFileJob::ReportedSecondsOf(Running.Current(), ToEngineText(StatusText()))) {
+    if (const auto Seconds = TFileJob::ReportedSecondsOf(Current, ToEngineText(StatusText()))) {
         File->setValue(std::clamp(*Seconds, 0, *Maximum));
         Estimator.Report(Now(), *Seconds);
         ShowTimeLeft();

@@ -87,5 +87,8 @@ bool TFileFunc::IsNameTaken(const std::string& Folder, const std::string& Base,
 
 bool IsRealMediaName(const std::string& Path) {
     const std::string Extension = TFileFunc().FileExtension(Path);
-    return SameAsciiText(Extension, ".rm") || SameAsciiText(Extension, ".rmvb");
+    for (const char* Known : {".rm", ".rmvb", ".ra", ".rv"})
+        if (SameAsciiText(Extension, Known))
+            return true;
+    return false;
 }

@@ -39,6 +39,6 @@ private:
     std::string RequestedBaseName;
 };
 
-// True when the file name ends in ".rm" or ".rmvb", in any letter case: the
-// files Korvalin converts.
+// True when the file name ends in ".rm", ".rmvb", ".ra" or ".rv", in any
+// letter case: the files Korvalin converts.
 bool IsRealMediaName(const std::string& Path);

@@ -3,6 +3,7 @@
 #include "DialogFrame.h"
 #include "EventHandlers.h"
 #include "Globals.h"
+#include "TagText.h"
 #include "UnitCustomProc.h"
 #include "Unit_ConfigInfo.h"
 #include "Unit_Convert.h"
@@ -18,6 +19,9 @@ TfrmOption::TfrmOption(QWidget* Parent)
     : QDialog(Parent, FixedDialogFrame), ui(std::make_unique<Ui::TfrmOption>()) {
     ui->setupUi(this);
     setFixedSize(size());
+    for (const TCodePage& Page : CodePages())
+        ui->cbbTagText->addItem(Page.Label, QString(Page.Name));
+    ui->cbbTagText->setCurrentIndex(0);
     connect(ui->cbbCustomProfile, &QComboBox::activated, this,
             Handler(this, &TfrmOption::cbbCustomProfileChange));
     connect(ui->cbbCustomProfile->lineEdit(), &QLineEdit::textEdited, this,
@@ -68,7 +72,7 @@ void TfrmOption::FormShow() {
     if (ui->cbbCustomProfile->currentText().isEmpty() &&
         Profile->currentIndex() >= ConfigInfo::QualityCount)
         SelectCustomProfile(Profile->currentText());
-    const std::array<QComboBox*, 9> Saved = SavedCombos();
+    const std::array<QComboBox*, 10> Saved = SavedCombos();
     for (size_t I = 0; I < Saved.size(); ++I)
         SavedOptionIndexes[I] = Saved[I]->currentIndex();
 }
@@ -89,10 +93,10 @@ void TfrmOption::cbbCustomProfileTextEdited(const QString& Text) {
     cbbCustomProfileChange();
 }
 
-std::array<QComboBox*, 9> TfrmOption::SavedCombos() const {
-    return {ui->cbbVideoSize,       ui->cbbVideoBitrate,  ui->cbbFramerate,
-            ui->cbbAspectratio,     ui->cbbAudioBitrate,  ui->cbbAudioSample,
-            ui->cbbAudioVolumeGain, ui->cbbAudioChannels, ui->cbbCustomProfile};
+std::array<QComboBox*, 10> TfrmOption::SavedCombos() const {
+    return {ui->cbbVideoSize,     ui->cbbVideoBitrate, ui->cbbFramerate,       ui->cbbAspectratio,
+            ui->cbbAudioBitrate,  ui->cbbAudioSample,  ui->cbbAudioVolumeGain, ui->cbbAudioChannels,
+            ui->cbbCustomProfile, ui->cbbTagText};
 }
 
 void TfrmOption::SelectLastProfile() {
@@ -132,7 +136,7 @@ void TfrmOption::btnApplyClick() {
 }
 
 void TfrmOption::btnCancelClick() {
-    const std::array<QComboBox*, 9> Saved = SavedCombos();
+    const std::array<QComboBox*, 10> Saved = SavedCombos();
     for (size_t I = 0; I < Saved.size(); ++I) {
         const QSignalBlocker Quiet(Saved[I]);
         Saved[I]->setCurrentIndex(SavedOptionIndexes[I]);

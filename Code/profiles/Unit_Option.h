@@ -41,9 +41,9 @@ private:
     void btnCancelClick();
     void SelectLastProfile();
     // The eight option combos and the profile list, in snapshot order.
-    std::array<QComboBox*, 9> SavedCombos() const;
+    std::array<QComboBox*, 10> SavedCombos() const;
 
     // The selected entries of the eight option combos and of the profile list,
     // taken when the dialog is shown and restored by Cancel.
-    std::array<int, 9> SavedOptionIndexes{};
+    std::array<int, 10> SavedOptionIndexes{};
 };

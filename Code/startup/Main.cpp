@@ -35,9 +35,9 @@ std::optional<int> AnswerOptions(int argc, char* argv[]) {
         const char* Argument = argv[Index];
         if (!std::strcmp(Argument, "--help") || !std::strcmp(Argument, "-h")) {
             std::fputs("Usage: korvalin [FILE | FOLDER]...\n"
-                       "Opens Korvalin, the RealMedia converter, with the files (.rm, .rmvb) in\n"
-                       "its list, those in a folder and its sub-folders too; when Korvalin\n"
-                       "already runs, the files go to its window.\n\n"
+                       "Opens Korvalin, the RealMedia converter, with the files (.rm, .rmvb,\n"
+                       ".ra, .rv) in its list, those in a folder and its sub-folders too; when\n"
+                       "Korvalin already runs, the files go to its window.\n\n"
                        "  -h, --help     show this text\n"
                        "      --version  show the version\n\n"
                        "To convert without a window: korvalin-convert --help\n",

@@ -14,7 +14,7 @@ const char* const Strings[] = {
     /* 0 */ "Korvalin developers",
     /* 1 */ "Korvalin",
     /* 2 */
-    "Converts RealMedia files (.rm, .rmvb) for phones, the PSP, the iPod and MP3 "
+    "Converts RealMedia files (.rm, .rmvb, .ra, .rv) for phones, the PSP, the iPod and MP3 "
     "players: trim each file while watching it, then convert the whole list in one go.",
     /* 3 */ nullptr,
     /* 4 */ "https://korvalin.example.org/",

@@ -1,9 +1,11 @@
 #include "EncoderCommand.h"
 
 #include "LocalFile.h"
+#include "RunReport.h"
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -35,6 +37,7 @@ const std::map<std::string, TValueRule>& ValueRules() {
          {std::regex("[1-9][0-9]{0,4}:[1-9][0-9]{0,4}|[0-9]{1,6}(\\.[0-9]{1,9})?"),
           "a ratio such as 4:3"}},
         {"-ss", {std::regex("[0-9]{1,6}:[0-5][0-9]:[0-5][0-9]"), "hh:mm:ss"}},
+        {"-tag_encoding", {std::regex("[A-Za-z0-9][A-Za-z0-9_.:-]*"), "a code page name"}},
     };
     return Rules;
 }
@@ -122,13 +125,24 @@ constexpr const char* Limiter = "alimiter=limit=0.841:attack=5:release=50:level=
 
 // The sound's way to the encoder: the output's rate and channels first, so
 // that no resampling or down-mix after the limiter can raise a peak again.
-std::string AudioFilter(const TEncodeOptions& Options) {
+std::string AudioFilter(const TEncodeOptions& Options, bool Untimed) {
     std::string Format;
     if (Options.SampleRate)
         Format += ":sample_rates=" + *Options.SampleRate;
     if (Options.Channels == "1" || Options.Channels == "2")
         Format += std::string(":channel_layouts=") + (*Options.Channels == "1" ? "mono" : "stereo");
-    std::string Chain = Format.empty() ? "" : "aformat=" + Format.substr(1) + ",";
+    // Sound whose packets carry no time is timed by its samples, and cut by
+    // them too: a seek by time cannot find its place.
+    std::string Chain;
+    if (Untimed) {
+        Chain = "asetpts=N/SR/TB,";
+        if (Options.Start || Options.Duration)
+            Chain += "atrim=start=" + std::to_string(StartSeconds(Options)) +
+                     (Options.Duration ? ":duration=" + std::to_string(*Options.Duration) : "") +
+                     ",asetpts=PTS-STARTPTS,";
+    }
+    if (!Format.empty())
+        Chain += "aformat=" + Format.substr(1) + ",";
     if (Options.Volume)
         Chain += "volume=" + VolumeFactor(*Options.Volume) + ",";
     return Chain + Limiter;
@@ -139,23 +153,44 @@ bool IsThreeGpp(const TEncodeOptions& Options) {
     return Options.Format == "3gp" || Options.Format == "3g2";
 }
 
+// The -metadata arguments for what players show of the source's text: MP3
+// and MP4 players show the author as the artist; every type's muxer writes
+// the date in its own form (ID3v2 TDRC, MP4 \251day, the 3GP year).
+std::vector<std::string> MetadataArguments(const TSourceTags& Tags, bool ThreeGpp) {
+    const std::pair<const char*, const char*> Fields[] = {
+        {"title", "title"},
+        {"author", ThreeGpp ? "author" : "artist"},
+        {"copyright", "copyright"},
+        {"comment", "comment"}};
+    std::vector<std::string> Args = {"-map_metadata", "-1"};
+    for (const auto& [Source, Output] : Fields)
+        if (const auto Text = Tags.find(Source); Text != Tags.end() && !Text->second.empty())
+            Args.insert(Args.end(), {"-metadata", std::string(Output) + "=" + Text->second});
+    if (const auto Date = Tags.find("creation date"); Date != Tags.end())
+        if (const std::string Iso = IsoDate(Date->second); !Iso.empty())
+            Args.insert(Args.end(), {"-metadata", "date=" + Iso});
+    return Args;
+}
+
 } // namespace
 
 TEncodeOptions ParseArguments(const std::vector<std::string>& Arguments) {
     TEncodeOptions Options;
-    std::map<std::string, std::optional<std::string>*> Valued = {{"-vcodec", &Options.VideoCodec},
-                                                                 {"-acodec", &Options.AudioCodec},
-                                                                 {"-b", &Options.VideoBitrate},
-                                                                 {"-ab", &Options.AudioBitrate},
-                                                                 {"-s", &Options.Size},
-                                                                 {"-r", &Options.Rate},
-                                                                 {"-aspect", &Options.Aspect},
-                                                                 {"-vol", &Options.Volume},
-                                                                 {"-ac", &Options.Channels},
-                                                                 {"-ar", &Options.SampleRate},
-                                                                 {"-f", &Options.Format},
-                                                                 {"-ss", &Options.Start},
-                                                                 {"-target", &Options.Target}};
+    std::map<std::string, std::optional<std::string>*> Valued = {
+        {"-vcodec", &Options.VideoCodec},
+        {"-acodec", &Options.AudioCodec},
+        {"-b", &Options.VideoBitrate},
+        {"-ab", &Options.AudioBitrate},
+        {"-s", &Options.Size},
+        {"-r", &Options.Rate},
+        {"-aspect", &Options.Aspect},
+        {"-vol", &Options.Volume},
+        {"-ac", &Options.Channels},
+        {"-ar", &Options.SampleRate},
+        {"-f", &Options.Format},
+        {"-ss", &Options.Start},
+        {"-target", &Options.Target},
+        {"-tag_encoding", &Options.TagEncoding}};
     std::optional<std::string> Script, Duration;
     Valued["-i"] = &Script;
     Valued["-t"] = &Duration;
@@ -198,6 +233,26 @@ TEncodeOptions ParseArguments(const std::vector<std::string>& Arguments) {
     return Options;
 }
 
+std::string IsoDate(const std::string& RealMediaDate) {
+    static const std::regex Date("\\s*([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})"
+                                 "(\\s+([0-9]{1,2}):([0-9]{2}):([0-9]{2}))?\\s*");
+    std::smatch Part;
+    if (RealMediaDate.size() > LongestValue || !std::regex_match(RealMediaDate, Part, Date))
+        return {};
+    const auto Number = [&](int Index) { return std::stoi(Part[Index].str()); };
+    if (Number(1) < 1 || Number(1) > 12 || Number(2) < 1 || Number(2) > 31 ||
+        (Part[4].matched && (Number(5) > 23 || Number(6) > 59 || Number(7) > 59)))
+        return {};
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d", Number(3), Number(1), Number(2));
+    std::string Iso = Text;
+    if (Part[4].matched) {
+        std::snprintf(Text, sizeof Text, "T%02d:%02d:%02d", Number(5), Number(6), Number(7));
+        Iso += Text;
+    }
+    return Iso;
+}
+
 TScriptSource ParseScript(const std::string& Text) {
     TScriptReader Reader(Text);
     TScriptSource Script;
@@ -237,7 +292,7 @@ TScriptSource ReadScript(const std::string& ScriptFile) {
 }
 
 std::vector<std::string> FfmpegArguments(const TEncodeOptions& Options, const TScriptSource& Script,
-                                         const TSourceTags& SourceTags) {
+                                         const TSourceFacts& Source) {
     std::vector<std::string> Args = {"ffmpeg",
                                      "-hide_banner",
                                      "-nostdin",
@@ -254,11 +309,12 @@ std::vector<std::string> FfmpegArguments(const TEncodeOptions& Options, const TS
         if (Value)
             Args.insert(Args.end(), {Flag, *Value + Suffix});
     };
-    Add("-ss", Options.Start);
+    if (!Source.Untimed)
+        Add("-ss", Options.Start);
     // Only ever a file on this machine: without the prefix and the list, a
     // script could name a web address or another program's output instead.
     Args.insert(Args.end(), {"-protocol_whitelist", "file", "-i", "file:" + Script.SourceFile});
-    if (Options.Duration)
+    if (Options.Duration && !Source.Untimed)
         Args.insert(Args.end(), {"-t", std::to_string(*Options.Duration)});
     if (Options.NoVideo) {
         Args.push_back("-vn");
@@ -285,11 +341,9 @@ std::vector<std::string> FfmpegArguments(const TEncodeOptions& Options, const TS
     Add("-b:a", Options.AudioBitrate, "k");
     Add("-ac", Options.Channels);
     Add("-ar", Options.SampleRate);
-    Args.insert(Args.end(), {"-filter:a", AudioFilter(Options)});
-    // Players of MP3 and MP4 show the artist; the author is that.
-    if (const auto Author = SourceTags.find("author");
-        Author != SourceTags.end() && !SourceTags.contains("artist") && !IsThreeGpp(Options))
-        Args.insert(Args.end(), {"-metadata", "artist=" + Author->second, "-metadata", "author="});
+    Args.insert(Args.end(), {"-filter:a", AudioFilter(Options, Source.Untimed)});
+    const std::vector<std::string> Metadata = MetadataArguments(Source.Tags, IsThreeGpp(Options));
+    Args.insert(Args.end(), Metadata.begin(), Metadata.end());
     // The index before the media data, so that playback over the web starts
     // before the whole file has arrived.
     if (Options.VideoCodec == "h264")

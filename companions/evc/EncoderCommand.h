@@ -21,6 +21,9 @@ struct TEncodeOptions {
     std::string ScriptFile; // -i
     std::optional<std::string> VideoCodec, AudioCodec, VideoBitrate, AudioBitrate, Size, Rate,
         Aspect, Volume, Channels, SampleRate, Format, Start, Target;
+    // The code page of the source's text fields (-tag_encoding); found from
+    // the text itself when none is given.
+    std::optional<std::string> TagEncoding;
     std::optional<long> Duration; // -t, whole seconds
     std::string OutputFile;       // the last argument
 };
@@ -43,15 +46,30 @@ TScriptSource ParseScript(const std::string& Text);
 // Reads and parses the script file; throws ECommandError when it cannot.
 TScriptSource ReadScript(const std::string& ScriptFile);
 
-// The source's tags by lower-case name ("title", "author", ...).
+// The source's text fields in UTF-8, by lower-case name ("title", "author",
+// "creation date", ...).
 using TSourceTags = std::map<std::string, std::string>;
+
+// What evc read of the source before converting it.
+struct TSourceFacts {
+    TSourceTags Tags;
+    // Its packets carry no time (all are stamped 0): the sound is then timed
+    // by its samples alone.
+    bool Untimed = false;
+};
+
+// The ISO 8601 form of a RealMedia date ("6/1/2006 16:13:37" gives
+// "2006-06-01T16:13:37", "6/1/2006" gives "2006-06-01"); empty when the text
+// is no such date.
+std::string IsoDate(const std::string& RealMediaDate);
 
 // The ffmpeg arguments (program name first) that carry out the run, reporting
 // progress as key=value lines on its standard output. The sound is brought to
 // the output's rate and channels, given its volume and then limited to just
-// below full scale; the source's tags are carried over in the form the output
-// type's players read.
+// below full scale. Of the source's text only what players show is carried
+// over: title, author, copyright, comment and the creation date, in the form
+// the output type's players read; the encoder's own properties are not.
 std::vector<std::string> FfmpegArguments(const TEncodeOptions& Options, const TScriptSource& Script,
-                                         const TSourceTags& SourceTags = {});
+                                         const TSourceFacts& Source = {});
 
 } // namespace evc

@@ -12,14 +12,18 @@ constexpr int IncompleteExitCode = 3;
 // Every line of evc's own words begins so; the last such line is its last word.
 constexpr const char* WordsLead = "evc: ";
 
+// Every report of an incomplete output begins so.
+constexpr const char* IncompleteWord = "incomplete: ";
 // "evc: incomplete: the output holds 00:00:20 of 00:01:00; the source ends
 // early or is damaged after 00:00:20."
 constexpr const char* IncompleteLead = "incomplete: the output holds ";
 constexpr const char* IncompleteOf = " of ";
+// "evc: incomplete: 00:00:12 of the source could not be read (from 00:00:24
+// to 00:00:36); the rest is in the output."
+constexpr const char* UnreadableOf = " of the source could not be read ";
+constexpr const char* UnreadableRest = "; the rest is in the output.";
 // "evc: the name was taken meanwhile; the output is /out/clip_1.3gp"
 constexpr const char* RenamedOutputLead = "the name was taken meanwhile; the output is ";
-// "evc: 3 damaged places in the source were skipped"
-constexpr const char* DamagedPlacesTail = " damaged places in the source were skipped";
 
 // Set to "1" in evc's environment by a starter that holds evc's standard
 // input, a pipe, open without writing: evc then ends, its partial file

@@ -14,8 +14,10 @@
 #include "OutputFile.h"
 #include "RunGuard.h"
 #include "RunReport.h"
+#include "SourceGaps.h"
 #include "SourceHeader.h"
 #include "StatusText.h"
+#include "TagText.h"
 
 #include <cerrno>
 #include <csignal>
@@ -46,6 +48,12 @@ int Refuse(const std::string& Reason) {
     return 1;
 }
 
+std::string NoSoundReason(const evc::TEncodeOptions& Options) {
+    return std::string("the source has no sound to put in ") +
+           (Options.Format == "mp3" || Options.OutputFile.ends_with(".mp3") ? "an MP3."
+                                                                            : "the output.");
+}
+
 bool Exists(const std::string& Path) {
     struct stat Info {};
     return lstat(Path.c_str(), &Info) == 0;
@@ -70,6 +78,9 @@ int Convert(const std::vector<std::string>& Arguments) {
     if (!Options.Overwrite && Exists(Options.OutputFile))
         return Refuse("'" + Options.OutputFile +
                       "' already exists (with -y the output takes the next free name).");
+    const evc::TSourceHeader Header = evc::ReadSourceHeader(Script.SourceFile);
+    if (Options.NoVideo && Header.SoundDecoder.empty())
+        return Refuse(NoSoundReason(Options));
 
     WriteOut(evc::Description(Options, Script));
     evc::RemoveStalePartialFiles(
@@ -84,11 +95,12 @@ int Convert(const std::vector<std::string>& Arguments) {
     evc::TEncodeOptions Run = Options;
     Run.OutputFile = Partial->Path();
     Run.Overwrite = true;
-    const evc::TSourceHeader Header = evc::ReadSourceHeader(Script.SourceFile);
+    const evc::TSourceFacts Source{
+        DecodeFields(Header.Tags, Options.TagEncoding.value_or("")).Fields, Header.Untimed};
 
     const bool HasVideo = !Options.NoVideo;
     evc::TProgress Progress;
-    evc::TDamageCounter Damage;
+    evc::TDamageCounter Damage({Header.SoundDecoder, HasVideo ? Header.PictureDecoder : ""});
     long long ReportedTime = -1;
     const auto ReportProgress = [&] { // only when the conversion has moved on
         Guard.EndIfStarterGone();
@@ -98,7 +110,7 @@ int Convert(const std::vector<std::string>& Arguments) {
         }
     };
     const evc::TFfmpegResult Result = evc::RunFfmpeg(
-        evc::FfmpegArguments(Run, Script, Header.Tags),
+        evc::FfmpegArguments(Run, Script, Source),
         [&](const std::string& Line) { evc::ApplyProgressLine(Line, Progress); },
         [&](const std::string& Line) { Damage.AddErrorLine(Line, Progress.TimeMicroseconds); },
         ReportProgress, 500);
@@ -110,8 +122,10 @@ int Convert(const std::vector<std::string>& Arguments) {
         return Result.ExitCode == evc::IncompleteExitCode ? 1 : Result.ExitCode;
     }
     if (Progress.TimeMicroseconds < evc::LeastConvertedMicroseconds)
-        return Refuse("nothing was converted: the source holds no media that can be decoded "
-                      "from the chosen start on.");
+        return Refuse(Options.NoVideo && !evc::HoldsSoundPackets(Script.SourceFile)
+                          ? NoSoundReason(Options)
+                          : "nothing was converted: the source holds no media that can be "
+                            "decoded from the chosen start on.");
     evc::MoveCommentToCommFrame(Partial->Path());
     std::string Output;
     try {
@@ -122,13 +136,18 @@ int Convert(const std::vector<std::string>& Arguments) {
     if (Output != Options.OutputFile)
         WriteOut(evc::WordsLead + std::string(evc::RenamedOutputLead) + Output + "\n");
     if (Damage.Places() > 0)
-        WriteOut(evc::WordsLead + std::to_string(Damage.Places()) + evc::DamagedPlacesTail + "\n");
+        WriteOut(evc::WordsLead + evc::DamagedPlacesText(Damage.Places()) + "\n");
 
     const double Got = static_cast<double>(Progress.TimeMicroseconds) / 1e6;
     const std::optional<double> Expected = evc::ExpectedSeconds(
         Options, Options.NoVideo ? Header.SoundSeconds : Header.DurationSeconds);
-    if (const std::string Report = Expected ? evc::IncompleteReport(Options, *Expected, Got) : "";
-        !Report.empty()) {
+    std::string Report = Expected ? evc::IncompleteReport(Options, *Expected, Got) : "";
+    if (Report.empty()) {
+        const double From = evc::StartSeconds(Options);
+        Report = evc::UnreadableReport(
+            evc::UnreadableSpans(Script.SourceFile, Options.NoVideo, From, From + Got), Got);
+    }
+    if (!Report.empty()) {
         WriteOut(evc::WordsLead + Report + "\n");
         return evc::IncompleteExitCode;
     }

@@ -20,14 +20,14 @@ std::string LastLineOf(const std::string& Text, const std::string& Lead) {
     return Lead + Text.substr(Start, End + 1 - Start);
 }
 
+} // namespace
+
 double StartSeconds(const TEncodeOptions& Options) {
     int Hours = 0, Minutes = 0, Seconds = 0;
     if (Options.Start)
         std::sscanf(Options.Start->c_str(), "%d:%d:%d", &Hours, &Minutes, &Seconds);
     return Hours * 3600.0 + Minutes * 60.0 + Seconds;
 }
-
-} // namespace
 
 std::string ClockText(double Seconds) {
     const long long Whole = std::max(0LL, static_cast<long long>(Seconds));
@@ -78,13 +78,23 @@ std::string FailureReason(const TFfmpegResult& Result, const std::string& Output
            LastLineOf(Result.ErrorText, ": ");
 }
 
+TDamageCounter::TDamageCounter(std::vector<std::string> Decoders) : Decoders(std::move(Decoders)) {}
+
 void TDamageCounter::AddErrorLine(const std::string& Line, long long OutputMicroseconds) {
     // "[ac3 @ 0x55d0c8a1e2c0] error decoding the audio block"
-    if (!Line.starts_with('[') || Line.find(" @ ") == std::string::npos)
+    const bool FromDecoder = std::any_of(Decoders.begin(), Decoders.end(), [&](const auto& Name) {
+        return !Name.empty() && Line.starts_with("[" + Name + " @ ");
+    });
+    if (!FromDecoder)
         return;
     if (OutputMicroseconds != LastTime) // the picture's and the sound's reports are one place
         ++Count;
     LastTime = OutputMicroseconds;
+}
+
+std::string DamagedPlacesText(int Places) {
+    return std::to_string(Places) + (Places == 1 ? " damaged place in the source was skipped"
+                                                 : " damaged places in the source were skipped");
 }
 
 } // namespace evc

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // What evc tells about a conversion beside its progress: whether the output
 // holds all that was asked for, and how much of the source was damaged.
@@ -12,6 +13,9 @@ namespace evc {
 
 // Whole seconds as hh:mm:ss.
 std::string ClockText(double Seconds);
+
+// Where the conversion starts in the source: -ss, or 0.
+double StartSeconds(const TEncodeOptions& Options);
 
 // The length the output should have: -t, or the header's length less the
 // start, whichever is shorter; none when neither is known.
@@ -28,16 +32,24 @@ std::string IncompleteReport(const TEncodeOptions& Options, double Expected, dou
 std::string FailureReason(const TFfmpegResult& Result, const std::string& OutputFile,
                           const std::string& WrittenFile);
 
-// Counts the places where ffmpeg reported damage while converting: all its
-// error lines at one output time are one place.
+// Counts the places where the decoders of the converted streams reported
+// damage while converting: all their error lines at one output time are one
+// place. Notes of the demuxer (an index entry that names a stream without
+// media, say), the muxer or the encoders are no damage to the media.
 class TDamageCounter {
 public:
+    // Decoders by the names ffmpeg gives them in its messages ("cook").
+    explicit TDamageCounter(std::vector<std::string> Decoders);
     void AddErrorLine(const std::string& Line, long long OutputMicroseconds);
     int Places() const { return Count; }
 
 private:
+    std::vector<std::string> Decoders;
     int Count = 0;
     long long LastTime = -1;
 };
+
+// "1 damaged place in the source was skipped", "3 damaged places ... were".
+std::string DamagedPlacesText(int Places);
 
 } // namespace evc

@@ -1,13 +1,24 @@
 #include "SourceHeader.h"
 
+#include "MediaLength.h"
+#include "TagText.h"
+
 #include <algorithm>
-#include <cctype>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
 namespace evc {
+namespace {
+
+std::string DecoderName(const AVStream& Stream) {
+    const AVCodec* Decoder = avcodec_find_decoder(Stream.codecpar->codec_id);
+    return Decoder ? Decoder->name : "";
+}
+
+} // namespace
 
 std::string FfmpegVersion() {
     return std::string("ffmpeg version ") + av_version_info();
@@ -24,33 +35,28 @@ TSourceHeader ReadSourceHeader(const std::string& SourceFile) {
     av_dict_free(&Options);
     if (Opened < 0)
         return Header;
-    // RealMedia tells the length of each stream in its header, and only
-    // reading packets would make a length of the whole of it.
-    double Longest = Format->duration != AV_NOPTS_VALUE
-                         ? static_cast<double>(Format->duration) / AV_TIME_BASE
-                         : 0;
+    const TMediaLength Length = MeasureMediaLength(*Format);
+    if (Length.Microseconds > 0)
+        Header.DurationSeconds = static_cast<double>(Length.Microseconds) / AV_TIME_BASE;
+    Header.Untimed = Length.Untimed;
     double Sound = 0;
     for (unsigned I = 0; I < Format->nb_streams; ++I) {
-        const AVStream* Stream = Format->streams[I];
-        if (Stream->duration == AV_NOPTS_VALUE)
-            continue;
-        const double Seconds = static_cast<double>(Stream->duration) * av_q2d(Stream->time_base);
-        Longest = std::max(Longest, Seconds);
-        if (Stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            Sound = std::max(Sound, Seconds);
+        const AVStream& Stream = *Format->streams[I];
+        const AVMediaType Type = Stream.codecpar->codec_type;
+        if (Type == AVMEDIA_TYPE_AUDIO && Header.SoundDecoder.empty())
+            Header.SoundDecoder = DecoderName(Stream);
+        if (Type == AVMEDIA_TYPE_VIDEO && Header.PictureDecoder.empty())
+            Header.PictureDecoder = DecoderName(Stream);
+        if (Type == AVMEDIA_TYPE_AUDIO && Stream.duration != AV_NOPTS_VALUE)
+            Sound =
+                std::max(Sound, static_cast<double>(Stream.duration) * av_q2d(Stream.time_base));
     }
-    if (Longest > 0)
-        Header.DurationSeconds = Longest;
+    // A recording's header tells no length of its sound either.
     if (Sound > 0)
         Header.SoundSeconds = Sound;
-    for (const AVDictionaryEntry* Tag = nullptr;
-         (Tag = av_dict_get(Format->metadata, "", Tag, AV_DICT_IGNORE_SUFFIX));) {
-        std::string Key = Tag->key;
-        std::transform(Key.begin(), Key.end(), Key.begin(),
-                       [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-        if (*Tag->value)
-            Header.Tags.emplace(Key, Tag->value);
-    }
+    else if (!Header.SoundDecoder.empty())
+        Header.SoundSeconds = Header.DurationSeconds;
+    Header.Tags = TextFieldsOf(*Format);
     avformat_close_input(&Format);
     return Header;
 }

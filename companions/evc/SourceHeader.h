@@ -8,10 +8,17 @@ namespace evc {
 
 // What the source's header says, read without decoding anything.
 struct TSourceHeader {
-    // The longest of its streams, and of its sound alone; none when the
-    // header tells no length.
+    // The whole source's length, and its sound's alone; none when nothing
+    // tells them.
     std::optional<double> DurationSeconds, SoundSeconds;
-    // Its tags by lower-case name ("title", "author", "copyright", "comment").
+    // Its packets carry no time; their sizes alone tell the length.
+    bool Untimed = false;
+    // The decoders of its first sound and picture streams, by the names
+    // ffmpeg gives them in its messages; empty when it has no such stream.
+    std::string SoundDecoder, PictureDecoder;
+    // Its text fields by lower-case name ("title", "author", "creation date",
+    // ...), as the file holds them: in the code page of the machine that
+    // wrote it.
     std::map<std::string, std::string> Tags;
 };
 

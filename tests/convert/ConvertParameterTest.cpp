@@ -111,6 +111,18 @@ TEST_P(CutDuration, IsEndMinusStartInWholeSeconds) {
               GetParam().Expected);
 }
 
+// A row that ends at its source's end runs on to the source's true end.
+TEST(RunSeconds, ReachTheTrueEndOnlyFromARowThatEndsAtTheSourcesEnd) {
+    const auto Run = [](const char* Start, const char* End, double Length) {
+        return RunSecondsOf({{"/a.rm", Start, End}, {}, "", Length});
+    };
+    EXPECT_EQ(Run("00:00:00", "00:00:18", 18.197), 19);
+    EXPECT_EQ(Run("00:00:05", "00:00:18", 18.197), 14);
+    EXPECT_EQ(Run("00:00:00", "00:00:17", 18.197), 17); // trimmed: its whole seconds
+    EXPECT_EQ(Run("00:00:00", "00:00:18", 18.0), 18);
+    EXPECT_EQ(Run("00:00:00", "00:00:18", 0), 18); // length not known
+}
+
 INSTANTIATE_TEST_SUITE_P(Times, CutDuration,
                          testing::Values(TDurationCase{"00:01:30", "00:03:05", "95"},
                                          TDurationCase{"00:01:30", "00:01:30", "0"},

@@ -5,9 +5,11 @@
 #include "ChildProcess.h"
 #include "CommandLine.h"
 #include "ConvertParameter.h"
+#include "DurationProbe.h"
 #include "EvcContract.h"
 #include "FfmpegProcess.h"
 #include "FileFunc.h"
+#include "FileJob.h"
 #include "MediaProbe.h"
 #include "OutputFile.h"
 #include "PresetSelection.h"
@@ -343,6 +345,20 @@ TEST_P(DefaultSettings, SourceTagsArriveInTheFormPlayersRead) {
                                                   Pair("cprt", Copyright), Pair("©cmt", Comment)}));
     EXPECT_FALSE(Items.contains("TXXX")) << "no private frames";
 
+    // Text typed on Windows in its own code page arrives as its characters.
+    const std::pair<const char*, const char*> Typed[] = {{"WINDOWS-1252", "Chanson d'été"},
+                                                         {"GBK", "东京爱情故事"},
+                                                         {"BIG5", "臺灣的歌曲"},
+                                                         {"SHIFT_JIS", "東京の夜の歌"},
+                                                         {"WINDOWS-1251", "Песня о Москве"}};
+    for (const auto& [Page, Text] : Typed)
+        EXPECT_THAT(ReadTagItems(Convert("tags_" + std::string(Page) + ".rm", "100")),
+                    testing::Contains(Pair(GetParam() == 0   ? "titl"
+                                           : GetParam() == 4 ? "TIT2"
+                                                             : "©nam",
+                                           Text)))
+            << Page;
+
     // A source without tags gives none of them, not even empty ones.
     const auto Untagged = ReadTagItems(Convert("clip_rv20_ac3.rm", "200"));
     for (const char* Name :
@@ -361,7 +377,10 @@ TEST_F(Encoder, ASourceCutOffOrDamagedIsToldAndWhatCouldBeReadIsKept) {
     } const Cases[] = {
         {"cutoff_rv10_ac3.rm", evc::IncompleteExitCode,
          "evc: incomplete: the output holds 00:00:2"},
-        {"damaged_rv10_ac3.rm", 0, "evc: done"},
+        // 20 kB of garbage mid-file: the decoders conceal the stretch it held.
+        {"damaged_rv10_ac3.rm", evc::IncompleteExitCode,
+         "evc: incomplete: 00:00:02 of the source could not be read (from 00:00:30 to "
+         "00:00:33); the rest is in the output."},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Source);
@@ -370,9 +389,42 @@ TEST_F(Encoder, ASourceCutOffOrDamagedIsToldAndWhatCouldBeReadIsKept) {
         EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Run.Output;
         const std::string Last = Run.Output.substr(Run.Output.rfind("evc: "));
         EXPECT_THAT(Last, testing::StartsWith(Case.LastWords));
-        EXPECT_THAT(Run.Output, testing::ContainsRegex("\nevc: [1-9][0-9]* damaged places in the "
-                                                       "source were skipped\nevc: "));
+        EXPECT_THAT(Run.Output, testing::ContainsRegex("\nevc: ([1-9][0-9]+|[2-9]) damaged places "
+                                                       "in the source were skipped\nevc: |"
+                                                       "\nevc: 1 damaged place in the source "
+                                                       "was skipped\nevc: "));
         EXPECT_TRUE(ProbeMedia(OutputPath(Command)).Opened);
+    }
+}
+
+// Files as real RealMedia encoders make them, through the job both faces
+// run: what evc says of each and how long its output plays.
+TEST_F(Encoder, FilesAsRealEncodersMakeThemComeOutWholeAndHonestly) {
+    struct TCase {
+        const char* Source;
+        int OutputType, ExitCode;
+        const char* LastWords;
+        double LeastSeconds;
+    } const Cases[] = {
+        {"index_stream_rv10_ac3.rm", 1, 0, "evc: done", 3.9}, // no damage in an index
+        {"no_length_ac3.rv", 4, 0, "evc: done", 5.9},         // a recording's header
+        {"real144.ra", 4, 0, "evc: done", 5.55}, // and the fraction past its whole seconds
+        {"picture_only_rv10.rm", 4, 1, "evc: the source has no sound to put in an MP3.", 0},
+    };
+    const TMediaDurationProber Prober;
+    const TFileJob Job(AppFunc.Folders(), Prober);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Source);
+        const TPreparedFile File = Job.Prepare(
+            {{Media + Case.Source, "", ""}, PresetSelection(Case.OutputType, 2), Temp.Path("out")});
+        ASSERT_FALSE(File.Refused) << File.Refused->Reason;
+        const TChildResult Run = RunChild(SplitCommandLine(File.Command.CommandLine));
+        EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Run.Output;
+        EXPECT_EQ(Run.Output.substr(Run.Output.rfind("evc: ")), std::string(Case.LastWords) + "\n");
+        EXPECT_THAT(Run.Output, testing::Not(HasSubstr("damaged")));
+        if (Case.LeastSeconds > 0) {
+            EXPECT_GE(ProbeMedia(File.Command.OutputFile).Duration, Case.LeastSeconds);
+        }
     }
 }
 

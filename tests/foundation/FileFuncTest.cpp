@@ -18,6 +18,10 @@ TEST(FileNames, BaseNameFolderAndExtension) {
     EXPECT_EQ(FileFunc.FileExtension("/v/movie.part1.rmvb"), ".rmvb");
     EXPECT_EQ(FileFunc.FileBaseName("/v.d/movie"), "movie");
     EXPECT_EQ(FileFunc.FileExtension("/v.d/movie"), "");
+    for (const char* Name : {"/a/b.rm", "/a/B.RMVB", "/radio/talk.ra", "/a/film.Rv"})
+        EXPECT_TRUE(IsRealMediaName(Name)) << Name;
+    for (const char* Name : {"/a/b.rmhd", "/a/b.ram", "/a/b.rm.avi", "/a/ra"})
+        EXPECT_FALSE(IsRealMediaName(Name)) << Name;
     EXPECT_EQ(FileFunc.FileBaseName("abc."), "abc");
     EXPECT_EQ(FileFunc.FileFolder("movie.rm"), "");
     EXPECT_EQ(FileFunc.FileFolder("/"), "/");

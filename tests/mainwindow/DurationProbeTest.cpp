@@ -2,7 +2,9 @@
 #include "Errors.h"
 #include "FileSystem.h"
 #include "TempFolder.h"
+#include "UnreadableFile.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -35,6 +37,10 @@ TEST(DurationProbe, PlayableFilesGiveWholeSecondsEverythingElseZero) {
         {Media + "clip_rv10_ac3.rm", 6},
         {Media + "long_rv10_ac3.rm", 180},
         {Media + "short_rv10_ac3.rm", 0}, // 0.9 s: the remainder is dropped
+        {Media + "no_length_ac3.rv", 6},  // a header without a length: its last packets tell
+        {Media + "real144.ra", 5},        // packets without time: their sizes tell
+        {Media + "index_stream_rv10_ac3.rm", 4},
+        {Media + "rmhd_rv60.rmvb", 0},
         {Temp.Path("truncated.rm"), 0},
         {Temp.Path("header-only.rm"), 0},
         {Temp.Path("noise.rm"), 0},
@@ -46,6 +52,8 @@ TEST(DurationProbe, PlayableFilesGiveWholeSecondsEverythingElseZero) {
     };
     for (const auto& [Path, Seconds] : Cases)
         EXPECT_EQ(Prober.ProbeDuration(Path), Seconds) << Path;
+    EXPECT_THAT(UnreadableReason(Media + "rmhd_rv60.rmvb"),
+                testing::EndsWith(" KB: RealMedia HD, which this version cannot decode"));
     // A file that takes longer than allowed counts as unreadable.
     EXPECT_EQ(TMediaDurationProber(std::chrono::milliseconds(0)).ProbeDuration(Valid), 0);
 }

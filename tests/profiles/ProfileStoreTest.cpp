@@ -100,7 +100,7 @@ TEST_F(ProfileStore, ProposedNamesCountOnAcrossRuns) {
 TEST(UserSettingsStore, DefaultsThenTheDocumentedFile) {
     TTempFolder Temp;
     const TUserSettingsStore Store(Temp.Folder());
-    const TUserSettings Loaded = Store.Load({true, true, "/home/u/Korvalin"});
+    const TUserSettings Loaded = Store.Load({true, true, "/home/u/Korvalin", ""});
     EXPECT_FALSE(Loaded.ShowOutputDirectory);
     EXPECT_FALSE(Loaded.Shutdown);
     EXPECT_EQ(Loaded.OutputFolder, "/home/u/Korvalin");
@@ -108,15 +108,17 @@ TEST(UserSettingsStore, DefaultsThenTheDocumentedFile) {
     Store.SaveInitDir("");
     EXPECT_FALSE(Temp.Exists("UserSettings.ini"));
     Store.SaveInitDir("/video/");
-    Store.Save({false, true, "/home/u/Korvalin"});
-    EXPECT_EQ(Temp.Read("UserSettings.ini"), "\r\n[USRInfo]\r\nInitDir=/video/\r\nSHWDDir=0\r\n"
-                                             "SHUTDOWN=1\r\nOutDir=/home/u/Korvalin\r\n");
+    Store.Save({false, true, "/home/u/Korvalin", "GB18030"});
+    EXPECT_EQ(Temp.Read("UserSettings.ini"),
+              "\r\n[USRInfo]\r\nInitDir=/video/\r\nSHWDDir=0\r\n"
+              "SHUTDOWN=1\r\nOutDir=/home/u/Korvalin\r\nTagCodePage=GB18030\r\n");
+    EXPECT_EQ(Store.Load({}).TagEncoding, "GB18030");
 }
 
 TEST(UserSettingsStore, OnlyOneChecksABoxAndEmptyFolderKeepsTheDefault) {
     TTempFolder Temp;
     Temp.Write("UserSettings.ini", "[USRInfo]\r\nSHWDDir=yes\r\nSHUTDOWN=1\r\nOutDir=\r\n");
-    const TUserSettings Loaded = TUserSettingsStore(Temp.Folder()).Load({true, false, "/out"});
+    const TUserSettings Loaded = TUserSettingsStore(Temp.Folder()).Load({true, false, "/out", ""});
     EXPECT_FALSE(Loaded.ShowOutputDirectory);
     EXPECT_TRUE(Loaded.Shutdown);
     EXPECT_EQ(Loaded.OutputFolder, "/out");

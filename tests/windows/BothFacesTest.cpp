@@ -148,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "could be read: the source ends early or is damaged; what could be read is "
                   "kept in OUT/clip.3gp; ",
                   "OUT/clip.3gp"},
+        TFaceCase{"damaged midway", TStaging::None, "damaged_rv10_ac3.rm", "incomplete",
+                  "00:00:02 of the source could not be read (from 00:00:30 to 00:00:33); the "
+                  "rest is kept in OUT/clip.3gp",
+                  "OUT/clip.3gp"},
         TFaceCase{"encoder fails", TStaging::EncoderFails, "clip_rv20_ac3.rm", "failed",
                   "Cannot write 'OUT/clip.3gp'", ""},
         TFaceCase{"stopped", TStaging::Stopped, "long_rv10_ac3.rm", "stopped",

@@ -28,8 +28,8 @@ namespace {
 class SourceList : public WindowTest {
 protected:
     SourceList() {
-        Prober.Seconds = {
-            {"a.rm", 5400}, {"A.rm", 30}, {"MOVIE.RMVB", 600}, {"b.rm", 600}, {"c.rm", 600}};
+        Prober.Seconds = {{"a.rm", 5400}, {"A.rm", 30},    {"MOVIE.RMVB", 600}, {"b.rm", 600},
+                          {"c.rm", 600},  {"talk.ra", 60}, {"FILM.RV", 60}};
     }
     TSourceListView& List() const { return *Main().dxTreeSourceFileInfo; }
     // A file of the given size in the test's folder; its full path.
@@ -92,9 +92,10 @@ TEST_F(SourceList, OpenButtonAddsThePickedFilesAndKeepsTheirFolder) {
     EXPECT_FALSE(FrmInitFileForm->isVisible());
     EXPECT_THAT(Paths(), ElementsAre(B.toStdString(), A.toStdString()));
     ASSERT_EQ(Dialogs.Prompts.size(), 1u);
-    EXPECT_EQ(Dialogs.Prompts[0], "open " + QDir::homePath() +
-                                      "/ Supported Files|*.rm;*.rmvb;|RM Files (*.rm)|*.rm|"
-                                      "RMVB Files (*.rmvb)|*.rmvb");
+    EXPECT_EQ(Dialogs.Prompts[0],
+              "open " + QDir::homePath() +
+                  "/ Supported Files|*.rm;*.rmvb;*.ra;*.rv;|RM Files (*.rm)|*.rm|"
+                  "RMVB Files (*.rmvb)|*.rmvb|RealAudio Files (*.ra)|*.ra");
     EXPECT_THAT(Temp.Read("Config/UserSettings.ini"),
                 testing::HasSubstr("InitDir=" + Temp.Path("films/")));
 }
@@ -181,10 +182,14 @@ TEST_F(SourceList, RemovingAScatteredSelectionKeepsExactlyTheOtherRows) {
 TEST_F(SourceList, DroppedFilesAreAddedOnTheListAndOnTheWindow) {
     Start();
     const QString A = File("a.rm"), B = File("b.rm");
+    std::filesystem::create_directory(Temp.Path("radio"));
+    const QString Film = File("radio/FILM.RV"), Talk = File("radio/talk.ra");
+    File("radio/notes.txt");
     Drop(List().viewport(), {A, A});
     Drop(FrmMainForm, {B, Temp.Folder().c_str()});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return List().RowCount() == 2; }));
-    EXPECT_THAT(Paths(), ElementsAre(A.toStdString(), B.toStdString()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return List().RowCount() == 4; }));
+    EXPECT_THAT(Paths(), ElementsAre(A.toStdString(), B.toStdString(), Film.toStdString(),
+                                     Talk.toStdString()));
     EXPECT_TRUE(Dialogs.Messages.empty());
 }
 

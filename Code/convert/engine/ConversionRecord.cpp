@@ -89,6 +89,10 @@ std::string RecordLine(const TConversionEntry& Entry) {
                  {"ended", Entry.Ended},
                  {"host", Entry.Host},
                  {"source", FileJson(Entry.Source, Entry.SourceDigest, Entry.SourceSeconds)}};
+    if (!Entry.SourceProperties.empty())
+        Line["source"]["properties"] = Entry.SourceProperties;
+    if (!Entry.SourceCodePage.empty())
+        Line["source"]["code_page"] = Entry.SourceCodePage;
     Line.update(SettingsJson(Entry));
     Line["command"] = Entry.Command;
     Line["script"] = Entry.Script;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ struct TConversionEntry {
     std::string Source;
     std::optional<TFileDigest> SourceDigest;
     double SourceSeconds = 0;
+    // The source's text fields, decoded from CodePage (empty when all were
+    // UTF-8), every one of them for provenance.
+    std::map<std::string, std::string> SourceProperties;
+    std::string SourceCodePage;
     std::string StartTime, EndTime; // the trim
     std::string Type;
     std::vector<std::pair<std::string, std::string>> Options;

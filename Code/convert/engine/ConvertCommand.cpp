@@ -166,6 +166,8 @@ int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& O
     Settings.Entry.Type = Request.TypeName;
     for (const TOptionField& Field : OptionFields())
         Settings.Entry.Options.emplace_back(Field.Name, EntryWord(Settings.Options.*Field.Field));
+    if (!Request.TagEncoding.empty()) // the outputs' tags differ by it
+        Settings.Entry.Options.emplace_back("tag-encoding", Request.TagEncoding);
 
     const int Jobs = Request.Jobs > 0
                          ? Request.Jobs

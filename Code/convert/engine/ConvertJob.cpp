@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "DurationProbe.h"
 #include "FileSystem.h"
+#include "LocalMedia.h"
+#include "TagText.h"
 #include "UnreadableFile.h"
 
 #include <filesystem>
@@ -38,6 +40,10 @@ TConversionEntry TConvertJob::Convert(const std::string& Source, TRunControl& Co
     Entry.EndTime = File.EndTime;
     if (PathKindOf(Entry.Source) == TPathKind::RegularFile) // a pipe would hold the digest
         Entry.SourceDigest = DigestFile(Entry.Source);
+    const TDecodedFields Text =
+        DecodeFields(ReadTextFields(Entry.Source), Settings.Options.TagEncoding);
+    Entry.SourceProperties = Text.Fields;
+    Entry.SourceCodePage = Text.CodePage;
     if (File.Refused)
         Entry.Outcome = *File.Refused;
     else if (!Entry.SourceDigest)

@@ -8,6 +8,8 @@
 #include "StrFunc.h"
 #include "Unit_ConfigInfo.h"
 
+#include <cmath>
+
 namespace {
 
 // The piece for one option: Flag + Value, or Fallback when nothing is selected.
@@ -64,6 +66,8 @@ void ReadOptionPieces(const TOptionSelection& Options, TConvertParameters& Param
     Params.AspectParam = OptionPiece(" -aspect ", Options.Aspectratio, " -aspect 4:3");
     Params.AudioBitrateParam = OptionPiece(" -ab ", Options.AudioBitrate, " -ab 64");
     Params.VolumeParam = OptionPiece(" -vol ", Options.AudioVolumeGain, " ");
+    Params.TagEncodingParam =
+        Options.TagEncoding.empty() ? "" : " -tag_encoding " + Options.TagEncoding;
     Params.ChannelsParam = OptionPiece(" -ac ", Options.AudioChannels.substr(0, 1), " -ac 2");
     Params.SampleParam = OptionPiece(" -ar ", Options.AudioSample, " -ar 44100");
     const std::string Format(Type ? Type->Format : "");
@@ -85,6 +89,13 @@ long long CutSecondsOf(const TSourceRow& Row) {
     return SecondsOfTimeText(Row.EndTime) - SecondsOfTimeText(Row.StartTime);
 }
 
+long long RunSecondsOf(const TConvertInputs& Inputs) {
+    const double Length = Inputs.SourceSeconds;
+    if (Length <= 0 || SecondsOfTimeText(Inputs.Row.EndTime) != static_cast<long long>(Length))
+        return CutSecondsOf(Inputs.Row);
+    return static_cast<long long>(std::ceil(Length)) - SecondsOfTimeText(Inputs.Row.StartTime);
+}
+
 std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& App) {
     std::string Folder = FolderText;
     if (Folder.empty() || Folder.back() != PathDelim)
@@ -102,7 +113,7 @@ TConvertCommand CreateConvertParameter(const TConvertInputs& Inputs,
 
     TConvertCommand Command;
     TConvertParameters& Params = Command.Pieces;
-    Command.Trim = {Inputs.Row.StartTime, std::to_string(CutSecondsOf(Inputs.Row))};
+    Command.Trim = {Inputs.Row.StartTime, std::to_string(RunSecondsOf(Inputs))};
     Params.CutParam = Command.Trim.StartTime.empty()
                           ? std::string()
                           : " -ss " + Command.Trim.StartTime + " -t " + Command.Trim.CutDuration;
@@ -133,5 +144,5 @@ std::string AssembleCommand(const TConvertParameters& Params, const TConvertServ
     OutputFile =
         Services.Names.UniqueFileName(Params.OutputFolder + Params.OutputName + Params.OutputExt);
     return Params.EncoderFile + " -y -i \"" + Services.App.Folders().ScriptFile() + "\"" + Pieces +
-           " \"" + OutputFile + "\"";
+           Params.TagEncodingParam + " \"" + OutputFile + "\"";
 }

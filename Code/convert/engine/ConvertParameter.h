@@ -23,6 +23,8 @@ struct TOptionSelection {
     int OutputType = -1;
     std::string VideoSize, VideoBitrate, Framerate, Aspectratio;
     std::string AudioBitrate, AudioSample, AudioChannels, AudioVolumeGain;
+    // The code page of the source's text fields; empty: found from the text.
+    std::string TagEncoding;
 };
 
 // The pieces of the encoder command for the file being converted. Every ...Param
@@ -31,6 +33,7 @@ struct TConvertParameters {
     std::string EncoderFile, SourceFile;
     std::string CodecParam, VideoBitrateParam, VideoSizeParam, FramerateParam, AspectParam;
     std::string AudioBitrateParam, VolumeParam, ChannelsParam, SampleParam, FormatParam, CutParam;
+    std::string TagEncodingParam;
     std::string OutputFolder, OutputName, OutputExt;
 };
 
@@ -44,11 +47,12 @@ struct TTrimValues {
 // What converting one file is given: its row as the list holds it (the
 // custom profile already applied to the options), and the output folder as
 // the user typed it. The file's job reads empty times as the source's start
-// and end, and hands the builder both.
+// and end, and hands the builder both, with the source's true length.
 struct TConvertInputs {
     TSourceRow Row;
     TOptionSelection Options;
     std::string OutputFolderText;
+    double SourceSeconds = 0; // 0 when not known
 };
 
 // One file's encoder command and what it is made of, so that nobody reads a
@@ -100,4 +104,8 @@ std::string AssembleCommand(const TConvertParameters& Params, const TConvertServ
                             std::string& OutputFile);
 // End minus start of a row in whole seconds.
 long long CutSecondsOf(const TSourceRow& Row);
+// The whole seconds the encoder converts: the row's cut, or, for a row that
+// ends at its source's end (the whole seconds the list shows), up to the
+// source's true end, which the fraction of a second past them holds.
+long long RunSecondsOf(const TConvertInputs& Inputs);
 std::string GetOutputFolder(const std::string& FolderText, const TAppFunc& App);

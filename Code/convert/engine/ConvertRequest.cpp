@@ -1,6 +1,7 @@
 #include "ConvertRequest.h"
 
 #include "OptionChoice.h"
+#include "TagText.h"
 #include "TimeTexts.h"
 
 #include <algorithm>
@@ -160,6 +161,11 @@ TConvertRequest ParseConvertArguments(const std::vector<std::string>& Arguments)
                 throw EUsageError(Error.what());
             }
             Request.Overrides.emplace_back(Field->Name, EntryWord(Check.*Field->Field));
+        } else if (Argument == "--tag-encoding") {
+            Request.TagEncoding = Reader.Value(Argument);
+            if (!IsKnownCodePage(Request.TagEncoding))
+                throw EUsageError("unknown code page '" + Request.TagEncoding +
+                                  "' for --tag-encoding");
         } else if (Argument == "--start" || Argument == "--end") {
             (Argument == "--start" ? Request.StartTime : Request.EndTime) =
                 TimeText(Reader.Value(Argument), Argument);
@@ -190,6 +196,7 @@ TOptionSelection SelectionOf(const TConvertRequest& Request, const std::string& 
     TOptionSelection Selection = SelectionFor(Request.OutputType, Request.Quality, ProfileTuple);
     for (const auto& [Name, Value] : Request.Overrides)
         OverrideOption(Selection, *OverrideField("--" + Name), Value);
+    Selection.TagEncoding = Request.TagEncoding;
     return Selection;
 }
 
@@ -217,7 +224,7 @@ std::string ConvertUsage() {
     for (const std::string& Purpose : TypePurposes())
         Types += Wrapped(Purpose, Column, 52);
     return R"(Usage: korvalin-convert --type TYPE [OPTION]... [FILE | FOLDER]...
-Converts RealMedia files (.rm, .rmvb) as Korvalin does, without a window.
+Converts RealMedia files (.rm, .rmvb, .ra, .rv) as Korvalin does, without a window.
 
 )" + Types +
            R"(  -q, --quality Q         low, acceptable, normal (the default), excellent, superb
@@ -226,6 +233,9 @@ Converts RealMedia files (.rm, .rmvb) as Korvalin does, without a window.
       --size WxH, --video-bitrate KBITS, --fps RATE, --aspect RATIO,
       --audio-bitrate KBITS, --sample-rate HZ, --channels 1|2, --volume PERCENT
                           set one option; the values are those of the Options dialog
+      --tag-encoding NAME the code page of the sources' text fields, such as
+                          WINDOWS-1252, GBK, BIG5, CP932 or WINDOWS-1251
+                          (default: found from the text itself)
       --start hh:mm:ss    convert from this time on (default: the start)
       --end hh:mm:ss      convert up to this time (default: the end)
   -o, --output DIR        the output folder, made when missing (default: .)
@@ -239,9 +249,10 @@ Converts RealMedia files (.rm, .rmvb) as Korvalin does, without a window.
   -h, --help              show this text
       --version           show the versions of korvalin-convert, evc.exe and ffmpeg
 
-Folders are searched with their sub-folders for .rm and .rmvb files. A file
-whose output the record shows as made from the same source with the same
-settings, and still there unchanged, is skipped; no other file is overwritten.
+Folders are searched with their sub-folders for .rm, .rmvb, .ra and .rv files.
+A file whose output the record shows as made from the same source with the
+same settings, and still there unchanged, is skipped; no other file is
+overwritten.
 
 Exit status: 0 all converted or already done, 1 a file failed or came out
 incomplete, 2 the command line cannot be carried out, 130 or 143 stopped by

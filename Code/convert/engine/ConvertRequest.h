@@ -27,6 +27,7 @@ struct TConvertRequest {
     // The options set one by one: name and command-line value, in their order.
     std::vector<std::pair<std::string, std::string>> Overrides;
     std::string StartTime, EndTime; // hh:mm:ss; empty: the source's start, its end
+    std::string TagEncoding;        // a code page iconv knows; empty: found from the text
     std::string OutputFolder = ".";
     int Jobs = 0;           // 0: one per core
     std::string RecordFile; // empty: korvalin-convert.jsonl in the output folder

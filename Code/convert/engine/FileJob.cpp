@@ -33,8 +33,16 @@ bool EndedBySignal(const TRunEnd& End) {
 }
 
 // The reason in words for an output that holds less than was asked for, from
-// the encoder's "incomplete: the output holds 00:00:20 of 00:01:00; ...".
+// the encoder's "incomplete: the output holds 00:00:20 of 00:01:00; ...", or
+// its "incomplete: 00:00:12 of the source could not be read (from 00:00:24 to
+// 00:00:36); the rest is in the output.".
 std::string IncompleteReason(const std::string& Words, const std::string& Output) {
+    if (Words.starts_with(evc::IncompleteWord) && Words.ends_with(evc::UnreadableRest) &&
+        Words.find(evc::UnreadableOf) != std::string::npos) {
+        const size_t Told = std::strlen(evc::IncompleteWord);
+        return Words.substr(Told, Words.size() - Told - std::strlen(evc::UnreadableRest)) +
+               "; the rest is kept in " + Output;
+    }
     const size_t Held = std::strlen(evc::IncompleteLead);
     const size_t Of = Words.find(evc::IncompleteOf, Held);
     const size_t End = Words.find(';', Of);
@@ -111,6 +119,7 @@ TPreparedFile TFileJob::Prepare(const TConvertInputs& Request) const {
     TConvertInputs Trimmed = Request;
     Trimmed.Row.StartTime = File.StartTime;
     Trimmed.Row.EndTime = File.EndTime;
+    Trimmed.SourceSeconds = File.SourceSeconds;
     TFileFunc Names;
     try {
         File.Command = CreateConvertParameter(Trimmed, {App, Names});

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The RealMedia files a folder holds, its sub-folders' among them: names
-// ending in .rm or .rmvb in any letter case, as full paths in sorted order.
+// ending in .rm, .rmvb, .ra or .rv in any letter case, as full paths in sorted order.
 // Links to folders are not followed, so that no link leads round in circles.
 // Throws EUsageError when the folder cannot be read. A stop requested through
 // Stop ends the search early, with what was found so far.

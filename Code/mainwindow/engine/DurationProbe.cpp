@@ -1,6 +1,7 @@
 #include "DurationProbe.h"
 
 #include "LocalMedia.h"
+#include "MediaLength.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +12,15 @@ bool IsPlayable(const AVStream& Stream) {
     const AVCodecParameters& Codec = *Stream.codecpar;
     return (Codec.codec_type == AVMEDIA_TYPE_AUDIO || Codec.codec_type == AVMEDIA_TYPE_VIDEO) &&
            avcodec_find_decoder(Codec.codec_id) != nullptr;
+}
+
+// RealMedia HD's picture, RealVideo 11, which FFmpeg names but cannot decode:
+// its sound alone is no conversion of the file.
+bool HoldsRealVideo11(const AVFormatContext& Context) {
+    for (unsigned I = 0; I < Context.nb_streams; ++I)
+        if (Context.streams[I]->codecpar->codec_tag == MKTAG('R', 'V', '6', '0'))
+            return true;
+    return false;
 }
 
 // A header alone tells a length but plays nothing: the file must hold media
@@ -46,9 +56,9 @@ int64_t TMediaDurationProber::ProbeMilliseconds(const std::string& Path) const {
     const TMediaInput Context = OpenLocalMedia(Path, PastDeadline);
     if (!Context)
         return 0;
-    if (avformat_find_stream_info(Context.get(), nullptr) < 0 ||
-        Context->duration == AV_NOPTS_VALUE || Context->duration <= 0 ||
-        !HoldsPlayableMedia(*Context))
+    const int64_t Length = MeasureMediaLength(*Context).Microseconds;
+    if (Length <= 0 || HoldsRealVideo11(*Context) ||
+        avformat_find_stream_info(Context.get(), nullptr) < 0 || !HoldsPlayableMedia(*Context))
         return 0;
-    return Context->duration / (AV_TIME_BASE / 1000);
+    return Length / (AV_TIME_BASE / 1000);
 }

@@ -1,6 +1,7 @@
 #include "LocalMedia.h"
 
 #include "FileSystem.h"
+#include "TagText.h"
 
 namespace {
 
@@ -23,4 +24,9 @@ TMediaInput OpenLocalMedia(const std::string& Path, const std::function<bool()>&
     const int Result = avformat_open_input(&Opened, ("file:" + Path).c_str(), nullptr, &Options);
     av_dict_free(&Options);
     return TMediaInput(Result == 0 ? Opened : nullptr); // a failed open frees the context
+}
+
+std::map<std::string, std::string> ReadTextFields(const std::string& Path) {
+    const TMediaInput Source = OpenLocalMedia(Path, [] { return false; });
+    return Source ? TextFieldsOf(*Source) : std::map<std::string, std::string>();
 }

@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -32,3 +33,7 @@ using TMediaInput = std::unique_ptr<AVFormatContext, TInputCloser>;
 // the opening and every later read at once; it must outlive the input. Empty
 // when the file cannot be opened.
 TMediaInput OpenLocalMedia(const std::string& Path, const std::function<bool()>& Interrupted);
+
+// The text fields of a regular file on this machine, as it holds them; none
+// when it cannot be opened.
+std::map<std::string, std::string> ReadTextFields(const std::string& Path);

@@ -15,6 +15,13 @@ bool StartsLikeRealMedia(const std::string& Path) {
     return Magic == ".RMF" || Magic == ".ra\xFD";
 }
 
+// RealMedia HD names its picture's codec, RealVideo 11, in a stream header
+// near the start: the FFmpeg that Korvalin reads with does not know it.
+bool HoldsRealVideo11(const std::string& Path) {
+    constexpr size_t HeadersBytes = 64 * 1024;
+    return ReadFileStart(Path, HeadersBytes).find("VIDORV60") != std::string::npos;
+}
+
 } // namespace
 
 std::string UnreadableReason(const std::string& Path) {
@@ -36,7 +43,9 @@ std::string UnreadableReason(const std::string& Path) {
     }
     if (Size == 0)
         return "the file is empty";
-    return FormatFileSize(Size) + (StartsLikeRealMedia(Path)
-                                       ? ": shorter than a second, or damaged or cut off"
-                                       : ": not a RealMedia file");
+    if (!StartsLikeRealMedia(Path))
+        return FormatFileSize(Size) + ": not a RealMedia file";
+    return FormatFileSize(Size) + (HoldsRealVideo11(Path)
+                                       ? ": RealMedia HD, which this version cannot decode"
+                                       : ": shorter than a second, or damaged or cut off");
 }

@@ -13,7 +13,8 @@ TUserSettings TUserSettingsStore::Load(const TUserSettings& Defaults) const {
     const TIniFile32 Ini(FileName());
     return {Ini.ReadString(Section, "SHWDDir", "0") == "1",
             Ini.ReadString(Section, "SHUTDOWN", "0") == "1",
-            Ini.ReadString(Section, "OutDir", Defaults.OutputFolder)};
+            Ini.ReadString(Section, "OutDir", Defaults.OutputFolder),
+            Ini.ReadString(Section, "TagCodePage", Defaults.TagEncoding)};
 }
 
 void TUserSettingsStore::Save(const TUserSettings& Settings) const {
@@ -21,6 +22,9 @@ void TUserSettingsStore::Save(const TUserSettings& Settings) const {
     Ini.WriteString(Section, "SHWDDir", Settings.ShowOutputDirectory ? "1" : "0");
     Ini.WriteString(Section, "SHUTDOWN", Settings.Shutdown ? "1" : "0");
     Ini.WriteString(Section, "OutDir", Settings.OutputFolder);
+    // "Automatic" leaves the file as earlier versions wrote it.
+    if (!Settings.TagEncoding.empty() || !Ini.ReadString(Section, "TagCodePage", "").empty())
+        Ini.WriteString(Section, "TagCodePage", Settings.TagEncoding);
 }
 
 std::string TUserSettingsStore::ReadInitDir(const std::string& Default) const {

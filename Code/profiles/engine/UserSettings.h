@@ -7,6 +7,7 @@ struct TUserSettings {
     bool ShowOutputDirectory = false;
     bool Shutdown = false;
     std::string OutputFolder;
+    std::string TagEncoding; // the code page of the sources' text; empty: found from it
 };
 
 class TUserSettingsStore {
@@ -17,7 +18,8 @@ public:
     // The stored settings; what is missing or empty keeps the value of Defaults
     // for the folder, and unchecks a box. A box is checked only by "1".
     TUserSettings Load(const TUserSettings& Defaults) const;
-    // Writes the two boxes and the folder, in this order, a save each.
+    // Writes the two boxes, the folder and the code page (unless it is
+    // automatic and was so before), in this order, a save each.
     void Save(const TUserSettings& Settings) const;
 
     // The folder the open dialog starts in, or Default when none is stored.
