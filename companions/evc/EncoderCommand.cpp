@@ -3,6 +3,7 @@
 #include "LocalFile.h"
 #include "RunReport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -146,6 +147,24 @@ std::string AudioFilter(const TEncodeOptions& Options, bool Untimed) {
     if (Options.Volume)
         Chain += "volume=" + VolumeFactor(*Options.Volume) + ",";
     return Chain + Limiter;
+}
+
+// The picture scaled to fit inside the frame of -s, shown at -aspect (square
+// pixels without it), with its own shape: the source's display aspect. The
+// rest of the frame is black, above and below or at the sides; nothing is
+// stretched. Sizes stay even, as 4:2:0 pictures need.
+std::string FitIntoFrame(const TEncodeOptions& Options) {
+    if (!Options.Size)
+        return {};
+    const std::string Width = Options.Size->substr(0, Options.Size->find('x'));
+    const std::string Height = Options.Size->substr(Options.Size->find('x') + 1);
+    std::string Aspect = Options.Aspect.value_or(Width + "/" + Height);
+    std::replace(Aspect.begin(), Aspect.end(), ':', '/');
+    const std::string Shown = "(" + Aspect + ")";
+    return ",scale=w='if(gt(dar," + Shown + ")," + Width + ",2*trunc(" + Width + "*dar/" + Shown +
+           "/2))':h='if(gt(dar," + Shown + "),2*trunc(" + Height + "*" + Shown + "/dar/2)," +
+           Height + ")',pad=" + Width + ":" + Height + ":(ow-iw)/2:(oh-ih)/2,setsar=" + Shown +
+           "*" + Height + "/" + Width;
 }
 
 // Whether the output is 3GP, whose own asset boxes carry the author as such.
@@ -327,10 +346,9 @@ std::vector<std::string> FfmpegArguments(const TEncodeOptions& Options, const TS
             Args.insert(Args.end(),
                         {"-pix_fmt", "yuv420p", "-profile:v", "main", "-level:v", "3.1"});
         Add("-b:v", Options.VideoBitrate, "k");
-        Add("-s", Options.Size);
         Add("-r", Options.Rate);
         Add("-aspect", Options.Aspect);
-        Args.insert(Args.end(), {"-filter:v", "fps=" + Script.FrameRate});
+        Args.insert(Args.end(), {"-filter:v", "fps=" + Script.FrameRate + FitIntoFrame(Options)});
     }
     if (Options.AudioCodec)
         Args.insert(Args.end(), {"-c:a", EncoderName(*Options.AudioCodec)});

@@ -428,6 +428,26 @@ TEST_F(Encoder, FilesAsRealEncodersMakeThemComeOutWholeAndHonestly) {
     }
 }
 
+// A 16:9 picture in a 4:3 frame keeps its shape: black above and below.
+TEST_F(Encoder, AWidePictureKeepsItsShapeInTheTypesFrame) {
+    const std::string Command = CommandFor(Media + "wide_rv20_ac3.rm", 0, 2, {});
+    const std::string Output = OutputPath(Command);
+    ASSERT_EQ(RunChild(SplitCommandLine(Command)).ExitCode, 0);
+    const TMediaInfo Info = ProbeMedia(Output);
+    EXPECT_EQ(Info.Width, 176);
+    EXPECT_EQ(Info.Height, 144);
+    // What is not black, as the frame's 4:3 shows it.
+    const std::string Crops = RunChild({"/bin/sh", "-c",
+                                        "ffmpeg -hide_banner -i \"$0\" -vf "
+                                        "cropdetect=limit=24:round=2:reset=1 -f null - 2>&1",
+                                        Output})
+                                  .Output;
+    int Width = 0, Height = 0;
+    ASSERT_NE(Crops.rfind("crop="), std::string::npos) << Crops;
+    ASSERT_EQ(std::sscanf(Crops.c_str() + Crops.rfind("crop="), "crop=%d:%d", &Width, &Height), 2);
+    EXPECT_NEAR(Width * (4.0 / 3 * 144 / 176) / Height, 16.0 / 9, 0.06);
+}
+
 TEST_F(Encoder, TwoRunsForOneNameGiveTwoWholeOutputsAndSweepOnlyWhatNoRunHolds) {
     const std::vector<std::string> Args =
         SplitCommandLine(CommandFor(Media + "clip_rv20_ac3.rm", 0, 2, {}));

@@ -92,8 +92,12 @@ TEST(EvcFfmpeg, MapsOptionsToFfmpegArguments) {
     const std::string Line = testing::PrintToString(Args);
     EXPECT_THAT(Line, HasSubstr("\"-ss\", \"00:00:05\", \"-protocol_whitelist\", \"file\", \"-i\", "
                                 "\"file:/films/a.rm\", \"-t\", \"10\""));
-    EXPECT_THAT(Args, IsSupersetOf({"-y", "libxvid", "libmp3lame", "256k", "128k", "fps=29.97",
-                                    "3gp", "-nostdin"}));
+    EXPECT_THAT(Args,
+                IsSupersetOf({"-y", "libxvid", "libmp3lame", "256k", "128k", "3gp", "-nostdin"}));
+    // The picture fits inside the frame; the frame is what -s and -aspect say.
+    EXPECT_THAT(Args, testing::Contains(testing::MatchesRegex(
+                          "fps=29.97,scale=.*,pad=176:144:.*,setsar=\\(4/3\\)\\*144/176")));
+    EXPECT_THAT(Args, testing::Not(testing::Contains("-s")));
     // Rate and channels before the gain, and nothing after the limiter.
     EXPECT_THAT(Args, testing::Contains(testing::MatchesRegex(
                           "aformat=sample_rates=44100:channel_layouts=stereo,volume=2.5,"
