@@ -1,5 +1,8 @@
 // How long probing a file's duration takes: 500 RealMedia files probed in
-// process, beside an ffprobe process for 20 of them.
+// process, beside an ffprobe process for 20 of them; then files whose header
+// tells no length, as recordings of a live stream, of 30 s and of 10 minutes:
+// their length is read near their end, at a cost that must not grow with
+// their size.
 //
 //   build/bench/probe_bench
 #include "BenchFiles.h"
@@ -56,6 +59,23 @@ int main() {
                 MedianMilliseconds(InProcess), InProcess.size());
     std::printf("ffprobe process: median %.1f ms per file over %zu files\n",
                 MedianMilliseconds(Processes), Processes.size());
+    for (const int Seconds : {30, 600}) {
+        const fs::path Whole = Folder / ("whole" + std::to_string(Seconds) + ".rm");
+        const fs::path Recording = Folder / ("recording" + std::to_string(Seconds) + ".rm");
+        const std::string Patch = std::string(RM_PATCH) + " no-length '" + Whole.string() + "' '" +
+                                  Recording.string() + "'";
+        if (!MakeRealMediaClip(Whole, Seconds, "64x48") || std::system(Patch.c_str()) != 0)
+            return 1;
+        std::vector<double> Times;
+        for (int I = 0; I < 200; ++I) {
+            const auto Start = TClock::now();
+            if (Prober.ProbeDuration(Recording) != Seconds)
+                return 1;
+            Times.push_back(MillisecondsSince(Start));
+        }
+        std::printf("no length in the header, %d s (%.1f MB): median %.3f ms per file\n", Seconds,
+                    static_cast<double>(fs::file_size(Recording)) / 1e6, MedianMilliseconds(Times));
+    }
     fs::remove_all(Folder);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -31,11 +32,11 @@ const std::map<std::string, TValueRule>& ValueRules() {
         {"-ar", WholeNumber},
         {"-vol", WholeNumber},
         {"-r",
-         {std::regex("0*[1-9][0-9]{0,5}(\\.[0-9]{1,9})?|0*\\.[0-9]*[1-9][0-9]*"),
+         {std::regex("0*[1-9][0-9]{0,5}(\\.[0-9]{1,9})?|0*\\.[0-9]*[1-9][0-9]*|[Ss]ource"),
           "frames per second"}},
-        {"-s", {std::regex("[1-9][0-9]{0,4}x[1-9][0-9]{0,4}"), "width x height"}},
+        {"-s", {std::regex("[1-9][0-9]{0,4}x[1-9][0-9]{0,4}|[Ss]ource"), "width x height"}},
         {"-aspect",
-         {std::regex("[1-9][0-9]{0,4}:[1-9][0-9]{0,4}|[0-9]{1,6}(\\.[0-9]{1,9})?"),
+         {std::regex("[1-9][0-9]{0,4}:[1-9][0-9]{0,4}|[0-9]{1,6}(\\.[0-9]{1,9})?|[Ss]ource"),
           "a ratio such as 4:3"}},
         {"-ss", {std::regex("[0-9]{1,6}:[0-5][0-9]:[0-5][0-9]"), "hh:mm:ss"}},
         {"-tag_encoding", {std::regex("[A-Za-z0-9][A-Za-z0-9_.:-]*"), "a code page name"}},
@@ -118,11 +119,45 @@ std::string VolumeFactor(const std::string& Percent) {
     return Text.str();
 }
 
-// Peaks stay below -1.5 dBFS: lossy encoders overshoot the peaks they are
-// given by up to about a decibel, and their decoded output must not clip.
-// Below the ceiling the gain is left exact (no automatic levelling), and the
-// limiter's look-ahead is taken back out.
-constexpr const char* Limiter = "alimiter=limit=0.841:attack=5:release=50:level=false:latency=true";
+// Lossy coders overshoot the peaks they are given, the more the fewer bits
+// they have for a channel, and most of all where they cut away what they have
+// no bits for, as the edges of a square wave. So the sound is held to a band
+// the coder keeps whole, and its peaks to a ceiling below the overshoot of
+// its bit rate, so that the decoded output never reaches full scale (the
+// figures: bench/README.md). Below the ceiling the gain stays exact.
+struct TSoundRoom {
+    long UpToKbitsPerChannel;
+    int CutoffHz;
+    double Ceiling; // of the peaks, 1 being full scale
+};
+constexpr TSoundRoom SoundRooms[] = {{40, 8000, 0.596},  // -4.5 dBFS
+                                     {48, 10000, 0.668}, // -3.5 dBFS
+                                     {64, 11000, 0.708}, // -3 dBFS
+                                     {96, 15000, 0.794}, // -2 dBFS
+                                     {LONG_MAX, 16000, 0.841}};
+
+// The room for the run's bit rate and channels (ffmpeg's 128 kb/s in stereo
+// when the command names none); the band ends below the output's Nyquist.
+TSoundRoom SoundRoomOf(const TEncodeOptions& Options) {
+    const long Kbits = Options.AudioBitrate ? std::stol(*Options.AudioBitrate) : 128;
+    const long Channels = Options.Channels ? std::max(1L, std::stol(*Options.Channels)) : 2;
+    TSoundRoom Room = *std::find_if(std::begin(SoundRooms), std::end(SoundRooms), [&](auto& R) {
+        return Kbits / Channels <= R.UpToKbitsPerChannel;
+    });
+    if (Options.SampleRate)
+        Room.CutoffHz = std::min<long>(Room.CutoffHz, std::stol(*Options.SampleRate) * 45 / 100);
+    return Room;
+}
+
+// The band, two second-order low passes, then the ceiling; the limiter's
+// look-ahead is taken back out.
+std::string Limiting(const TSoundRoom& Room) {
+    const std::string Lowpass = "lowpass=f=" + std::to_string(Room.CutoffHz) + ":p=2,";
+    char Limit[96];
+    std::snprintf(Limit, sizeof Limit,
+                  "alimiter=limit=%.3f:attack=5:release=50:level=false:latency=true", Room.Ceiling);
+    return Lowpass + Lowpass + Limit;
+}
 
 // The sound's way to the encoder: the output's rate and channels first, so
 // that no resampling or down-mix after the limiter can raise a peak again.
@@ -146,16 +181,33 @@ std::string AudioFilter(const TEncodeOptions& Options, bool Untimed) {
         Chain += "aformat=" + Format.substr(1) + ",";
     if (Options.Volume)
         Chain += "volume=" + VolumeFactor(*Options.Volume) + ",";
-    return Chain + Limiter;
+    return Chain + Limiting(SoundRoomOf(Options));
+}
+
+// "source" for -s, -r or -aspect: the source's own value.
+bool IsSource(const std::optional<std::string>& Value) {
+    return Value && (*Value == "source" || *Value == "Source");
 }
 
 // The picture scaled to fit inside the frame of -s, shown at -aspect (square
 // pixels without it), with its own shape: the source's display aspect. The
 // rest of the frame is black, above and below or at the sides; nothing is
-// stretched. Sizes stay even, as 4:2:0 pictures need.
+// stretched. Sizes stay even, as 4:2:0 pictures need. The source's own size
+// is kept within what the type's players take (H.264 at level 3.1: 1280x720;
+// the phones' and players' MPEG-4: 720x576); with the source's aspect the
+// frame's pixels take the shape that shows the picture whole.
 std::string FitIntoFrame(const TEncodeOptions& Options) {
+    if (IsSource(Options.Size)) {
+        const std::string Cap = Options.VideoCodec == "h264" ? "1280:720" : "720:576";
+        return ",scale=w='min(iw," + Cap.substr(0, Cap.find(':')) + ")':h='min(ih," +
+               Cap.substr(Cap.find(':') + 1) +
+               ")':force_original_aspect_ratio=decrease:force_divisible_by=2";
+    }
     if (!Options.Size)
         return {};
+    if (IsSource(Options.Aspect)) // square pixels where the source tells none
+        return ",setsar=r=sar,scale=" +
+               std::string(*Options.Size).replace(Options.Size->find('x'), 1, ":");
     const std::string Width = Options.Size->substr(0, Options.Size->find('x'));
     const std::string Height = Options.Size->substr(Options.Size->find('x') + 1);
     std::string Aspect = Options.Aspect.value_or(Width + "/" + Height);
@@ -346,9 +398,13 @@ std::vector<std::string> FfmpegArguments(const TEncodeOptions& Options, const TS
             Args.insert(Args.end(),
                         {"-pix_fmt", "yuv420p", "-profile:v", "main", "-level:v", "3.1"});
         Add("-b:v", Options.VideoBitrate, "k");
-        Add("-r", Options.Rate);
-        Add("-aspect", Options.Aspect);
-        Args.insert(Args.end(), {"-filter:v", "fps=" + Script.FrameRate + FitIntoFrame(Options)});
+        if (!IsSource(Options.Rate))
+            Add("-r", Options.Rate);
+        if (!IsSource(Options.Aspect) && !IsSource(Options.Size))
+            Add("-aspect", Options.Aspect);
+        const std::string Picture =
+            (IsSource(Options.Rate) ? "null" : "fps=" + Script.FrameRate) + FitIntoFrame(Options);
+        Args.insert(Args.end(), {"-filter:v", Picture});
     }
     if (Options.AudioCodec)
         Args.insert(Args.end(), {"-c:a", EncoderName(*Options.AudioCodec)});
@@ -357,6 +413,8 @@ std::vector<std::string> FfmpegArguments(const TEncodeOptions& Options, const TS
     if (Options.AudioCodec == "aac")
         Args.insert(Args.end(), {"-aac_coder", "fast"});
     Add("-b:a", Options.AudioBitrate, "k");
+    // The coder keeps the band the sound was held to.
+    Args.insert(Args.end(), {"-cutoff:a", std::to_string(SoundRoomOf(Options).CutoffHz)});
     Add("-ac", Options.Channels);
     Add("-ar", Options.SampleRate);
     Args.insert(Args.end(), {"-filter:a", AudioFilter(Options, Source.Untimed)});

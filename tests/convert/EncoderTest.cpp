@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TConversionCase{4, 0, "clip_rv20_ac3.rm", "mp3", 0, 0, 0, 22050, 1},
                     TConversionCase{4, 4, "clip_rv10_ac3.rm", "mp3", 0, 0, 0, 48000, 2},
                     TConversionCase{5, 0, "clip_rv10_ac3.rm", "isom", 320, 240, 15, 22050, 1},
-                    TConversionCase{5, 4, "clip_rv20_ac3.rm", "isom", 720, 576, 25, 48000, 2}));
+                    TConversionCase{5, 4, "clip_rv20_ac3.rm", "isom", 320, 240, 25, 48000, 2}));
 
 TEST_F(Encoder, CommandWithEveryFallbackPieceStillConverts) {
     const std::string Source = Media + "clip_rv20_ac3.rm";
@@ -317,12 +317,14 @@ protected:
 };
 
 TEST_P(DefaultSettings, LoudSoundStaysBelowFullScaleAndQuietSoundIsLiftedExactly) {
-    for (const char* Volume : {"200", "500"}) {
-        const TAudioLevels Loud = MeasureAudio(Convert("loud_rv20_ac3.rm", Volume));
-        ASSERT_GT(Loud.Samples, 0);
-        EXPECT_EQ(Loud.FullScale, 0) << Volume << "%, peak " << Loud.Peak;
-        EXPECT_GT(Loud.Peak, 0.75); // limited near the ceiling, not lowered as a whole
-    }
+    // Tones, and a full-scale square wave, whose edges the coders overshoot most.
+    for (const char* Source : {"loud_rv20_ac3.rm", "square_ac3.rm"})
+        for (const char* Volume : {"200", "500"}) {
+            const TAudioLevels Loud = MeasureAudio(Convert(Source, Volume));
+            ASSERT_GT(Loud.Samples, 0);
+            EXPECT_EQ(Loud.FullScale, 0) << Source << Volume << "%, peak " << Loud.Peak;
+            EXPECT_GT(Loud.Peak, 0.55); // limited near the ceiling, not lowered as a whole
+        }
 
     const double Kept = MeasureAudio(Convert("quiet_rv20_ac3.rm", "100")).Peak;
     const double Doubled = MeasureAudio(Convert("quiet_rv20_ac3.rm", "200")).Peak;
@@ -446,6 +448,13 @@ TEST_F(Encoder, AWidePictureKeepsItsShapeInTheTypesFrame) {
     ASSERT_NE(Crops.rfind("crop="), std::string::npos) << Crops;
     ASSERT_EQ(std::sscanf(Crops.c_str() + Crops.rfind("crop="), "crop=%d:%d", &Width, &Height), 2);
     EXPECT_NEAR(Width * (4.0 / 3 * 144 / 176) / Height, 16.0 / 9, 0.06);
+
+    // H.264 from "Normal" up keeps the source's own picture.
+    const std::string Keeping = CommandFor(Media + "wide_rv20_ac3.rm", 5, 2, {});
+    ASSERT_EQ(RunChild(SplitCommandLine(Keeping)).ExitCode, 0);
+    const TMediaInfo Source = ProbeMedia(OutputPath(Keeping));
+    EXPECT_EQ(std::tie(Source.Width, Source.Height, Source.FrameRate),
+              std::make_tuple(640, 360, 10.0));
 }
 
 TEST_F(Encoder, TwoRunsForOneNameGiveTwoWholeOutputsAndSweepOnlyWhatNoRunHolds) {

@@ -101,7 +101,8 @@ TEST(EvcFfmpeg, MapsOptionsToFfmpegArguments) {
     // Rate and channels before the gain, and nothing after the limiter.
     EXPECT_THAT(Args, testing::Contains(testing::MatchesRegex(
                           "aformat=sample_rates=44100:channel_layouts=stereo,volume=2.5,"
-                          "alimiter=limit=0.841:.*")));
+                          "lowpass=f=11000:p=2,lowpass=f=11000:p=2,alimiter=limit=0.708:.*")));
+    EXPECT_THAT(Args, IsSupersetOf({"-cutoff:a", "11000"}));
     EXPECT_EQ(Args.front(), "ffmpeg");
     EXPECT_EQ(Args.back(), "file:/o/a.3gp");
     const std::vector<std::string> Audio = FfmpegArguments(

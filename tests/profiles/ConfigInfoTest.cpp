@@ -38,10 +38,10 @@ TEST(OptionLists, EntriesAndDefaults) {
     } const Cases[] = {
         {cstOutputFileTypes, 6, "3GPP Video Files (*.3gp)"},
         {cstQualities, 5, "Normal Quality"},
-        {cstVideoSizes, 23, "160x112"},
-        {cstFrameRates, 8, "14.985"},
+        {cstVideoSizes, 24, "160x112"},
+        {cstFrameRates, 9, "14.985"},
         {cstVideoBitrates, 10, "128"},
-        {cstAspectRatios, 2, "4:3"},
+        {cstAspectRatios, 3, "4:3"},
         {cstAudioBitrates, 11, "48"},
         {cstAudioSamples, 4, "44100"},
         {cstAudioVolumeGains, 21, "200"},
@@ -90,9 +90,9 @@ TEST(Presets, SelectTheDocumentedOptions) {
     const std::vector<std::vector<std::string>> H264 = {
         {"320x240", "15", "256", "64", "1", "22050"},
         {"320x240", "25", "512", "80", "2", "44100"},
-        {"640x480", "25", "1000", "128", "2", "44100"},
-        {"640x480", "29.97", "1500", "160", "2", "48000"},
-        {"720x576", "25", "2500", "192", "2", "48000"}};
+        {"Source", "Source", "1000", "128", "2", "44100"},
+        {"Source", "Source", "1500", "160", "2", "48000"},
+        {"Source", "Source", "2500", "192", "2", "48000"}};
     for (size_t Quality = 0; Quality < 5; ++Quality)
         EXPECT_EQ(OptionsOf(PresetsOfOutputType(5)[Quality]), H264[Quality]) << Quality;
 }

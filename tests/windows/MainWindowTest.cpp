@@ -89,7 +89,7 @@ TEST_F(WindowTest, StartsWithThreeGppNormalQualityAndEveryStoredProfile) {
                 ElementsAre("176x144", "15", "256", "128", "2 channels, Stereo", "44100"));
     EXPECT_EQ(Text(Options().cbbAspectratio), "4:3");
     EXPECT_EQ(Text(Options().cbbAudioVolumeGain), "200");
-    EXPECT_EQ(Options().cbbVideoSize->count(), 23);
+    EXPECT_EQ(Options().cbbVideoSize->count(), 24);
     EXPECT_EQ(Options().cbbAudioVolumeGain->count(), 21);
     EXPECT_EQ(Options().cbbCustomProfile->count(), 2); // ready before the dialog is first shown
     EXPECT_EQ(Options().cbbCustomProfile->currentIndex(), -1);

@@ -1,6 +1,7 @@
 #include "OptionChoice.h"
 
 #include "ProfileTuples.h"
+#include "StrFunc.h"
 
 #include <array>
 
@@ -73,7 +74,7 @@ void OverrideOption(TOptionSelection& Selection, const TOptionField& Field,
                     std::string_view Value) {
     std::string Allowed;
     for (const std::string_view Entry : EntriesOf(Field.List)) {
-        if (EntryWord(Entry) == Value) {
+        if (SameAsciiText(EntryWord(Entry), Value)) { // "source" names "Source"
             Selection.*Field.Field = std::string(Entry);
             return;
         }

@@ -23,18 +23,21 @@ inline constexpr std::array<std::string_view, 6> cstQualities = {
     "Low Quality",       "Acceptable Quality", "Normal Quality",
     "Excellent Quality", "Superb Quality",     "2"};
 
-inline constexpr std::array<std::string_view, 24> cstVideoSizes = {
-    "128x96",  "160x112", "160x120", "176x144", "220x176", "320x180", "320x240", "352x240",
-    "352x288", "360x208", "368x208", "480x272", "480x480", "512x384", "640x272", "640x360",
-    "640x480", "704x576", "720x306", "720x320", "720x460", "720x480", "720x576", "1"};
+// "Source" keeps the source's own picture: its size (within what the type's
+// players take), its frame rate, its shape.
+inline constexpr std::array<std::string_view, 25> cstVideoSizes = {
+    "128x96",  "160x112", "160x120", "176x144", "220x176", "320x180", "320x240",
+    "352x240", "352x288", "360x208", "368x208", "480x272", "480x480", "512x384",
+    "640x272", "640x360", "640x480", "704x576", "720x306", "720x320", "720x460",
+    "720x480", "720x576", "Source",  "1"};
 
-inline constexpr std::array<std::string_view, 9> cstFrameRates = {
-    "11", "14.985", "15", "23.967", "24", "25", "29.97", "30", "1"};
+inline constexpr std::array<std::string_view, 10> cstFrameRates = {
+    "11", "14.985", "15", "23.967", "24", "25", "29.97", "30", "Source", "1"};
 
 inline constexpr std::array<std::string_view, 11> cstVideoBitrates = {
     "40", "80", "128", "256", "512", "768", "1000", "1200", "1500", "2500", "2"};
 
-inline constexpr std::array<std::string_view, 3> cstAspectRatios = {"4:3", "16:9", "0"};
+inline constexpr std::array<std::string_view, 4> cstAspectRatios = {"4:3", "16:9", "Source", "0"};
 
 inline constexpr std::array<std::string_view, 12> cstAudioBitrates = {
     "16", "32", "48", "64", "80", "128", "160", "192", "224", "256", "320", "2"};
@@ -114,7 +117,7 @@ inline constexpr std::array<TOutputType, OutputTypeCount> cstOutputTypes = {{
      "-vcodec h264 -acodec aac",
      "none",
      ".mp4",
-     {"6|2|3|3|0|0", "6|5|4|4|1|2", "16|5|6|5|1|2", "16|6|8|6|1|3", "22|5|9|7|1|3"},
+     {"6|2|3|3|0|0", "6|5|4|4|1|2", "23|8|6|5|1|2", "23|8|8|6|1|3", "23|8|9|7|1|3"},
      "H.264 video with AAC sound in MP4, which today's browsers, phones and televisions play"},
 }};
 
