@@ -52,9 +52,11 @@ std::string OutputSummary(const TOptionSelection& Options, const std::string& Pr
     std::vector<std::string> Parts = {Type ? std::string(Type->Title)
                                            : CodecOf(Pieces.CodecParam, "-vcodec")};
     const std::string Bitrate = ValueOf(Pieces.AudioBitrateParam);
+    const std::string Size = ValueOf(Pieces.VideoSizeParam), Rate = ValueOf(Pieces.FramerateParam);
     if (Form == TCommandForm::Video)
         Parts.insert(Parts.end(),
-                     {ValueOf(Pieces.VideoSizeParam), ValueOf(Pieces.FramerateParam) + " fps",
+                     {Size == "Source" ? "the source's size" : Size,
+                      Rate == "Source" ? "the source's frame rate" : Rate + " fps",
                       ValueOf(Pieces.VideoBitrateParam) + " kbit/s",
                       SoundOf(CodecOf(Pieces.CodecParam, "-acodec"), Bitrate,
                               ValueOf(Pieces.ChannelsParam), ValueOf(Pieces.SampleParam))});
