@@ -10,8 +10,8 @@ namespace Ui {
 class TfrmOption;
 }
 
-// The Options dialog: the eight encoding options and the custom profiles. It is
-// shown without blocking the main window.
+// The Options dialog: the eight encoding options, the tags' code page and the
+// custom profiles. It is shown without blocking the main window.
 class TfrmOption : public QDialog {
     Q_OBJECT
 
@@ -40,10 +40,11 @@ private:
     void btnApplyClick();
     void btnCancelClick();
     void SelectLastProfile();
-    // The eight option combos and the profile list, in snapshot order.
+    // The eight option combos, the profile list and the tags' code page, in
+    // snapshot order.
     std::array<QComboBox*, 10> SavedCombos() const;
 
-    // The selected entries of the eight option combos and of the profile list,
-    // taken when the dialog is shown and restored by Cancel.
+    // The selected entries of those combos, taken when the dialog is shown and
+    // restored by Cancel.
     std::array<int, 10> SavedOptionIndexes{};
 };

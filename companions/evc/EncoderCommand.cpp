@@ -1,16 +1,15 @@
 #include "EncoderCommand.h"
 
 #include "LocalFile.h"
-#include "RunReport.h"
+#include "OutputTags.h"
+#include "SoundChain.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <climits>
-#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string_view>
 
 namespace evc {
@@ -112,78 +111,6 @@ private:
     size_t Position = 0;
 };
 
-// The loudness factor for a volume in percent: 100 keeps it, 200 doubles it.
-std::string VolumeFactor(const std::string& Percent) {
-    std::ostringstream Text;
-    Text << std::stol(Percent) / 100.0;
-    return Text.str();
-}
-
-// Lossy coders overshoot the peaks they are given, the more the fewer bits
-// they have for a channel, and most of all where they cut away what they have
-// no bits for, as the edges of a square wave. So the sound is held to a band
-// the coder keeps whole, and its peaks to a ceiling below the overshoot of
-// its bit rate, so that the decoded output never reaches full scale (the
-// figures: bench/README.md). Below the ceiling the gain stays exact.
-struct TSoundRoom {
-    long UpToKbitsPerChannel;
-    int CutoffHz;
-    double Ceiling; // of the peaks, 1 being full scale
-};
-constexpr TSoundRoom SoundRooms[] = {{40, 8000, 0.596},  // -4.5 dBFS
-                                     {48, 10000, 0.668}, // -3.5 dBFS
-                                     {64, 11000, 0.708}, // -3 dBFS
-                                     {96, 15000, 0.794}, // -2 dBFS
-                                     {LONG_MAX, 16000, 0.841}};
-
-// The room for the run's bit rate and channels (ffmpeg's 128 kb/s in stereo
-// when the command names none); the band ends below the output's Nyquist.
-TSoundRoom SoundRoomOf(const TEncodeOptions& Options) {
-    const long Kbits = Options.AudioBitrate ? std::stol(*Options.AudioBitrate) : 128;
-    const long Channels = Options.Channels ? std::max(1L, std::stol(*Options.Channels)) : 2;
-    TSoundRoom Room = *std::find_if(std::begin(SoundRooms), std::end(SoundRooms), [&](auto& R) {
-        return Kbits / Channels <= R.UpToKbitsPerChannel;
-    });
-    if (Options.SampleRate)
-        Room.CutoffHz = std::min<long>(Room.CutoffHz, std::stol(*Options.SampleRate) * 45 / 100);
-    return Room;
-}
-
-// The band, two second-order low passes, then the ceiling; the limiter's
-// look-ahead is taken back out.
-std::string Limiting(const TSoundRoom& Room) {
-    const std::string Lowpass = "lowpass=f=" + std::to_string(Room.CutoffHz) + ":p=2,";
-    char Limit[96];
-    std::snprintf(Limit, sizeof Limit,
-                  "alimiter=limit=%.3f:attack=5:release=50:level=false:latency=true", Room.Ceiling);
-    return Lowpass + Lowpass + Limit;
-}
-
-// The sound's way to the encoder: the output's rate and channels first, so
-// that no resampling or down-mix after the limiter can raise a peak again.
-std::string AudioFilter(const TEncodeOptions& Options, bool Untimed) {
-    std::string Format;
-    if (Options.SampleRate)
-        Format += ":sample_rates=" + *Options.SampleRate;
-    if (Options.Channels == "1" || Options.Channels == "2")
-        Format += std::string(":channel_layouts=") + (*Options.Channels == "1" ? "mono" : "stereo");
-    // Sound whose packets carry no time is timed by its samples, and cut by
-    // them too: a seek by time cannot find its place.
-    std::string Chain;
-    if (Untimed) {
-        Chain = "asetpts=N/SR/TB,";
-        if (Options.Start || Options.Duration)
-            Chain += "atrim=start=" + std::to_string(StartSeconds(Options)) +
-                     (Options.Duration ? ":duration=" + std::to_string(*Options.Duration) : "") +
-                     ",asetpts=PTS-STARTPTS,";
-    }
-    if (!Format.empty())
-        Chain += "aformat=" + Format.substr(1) + ",";
-    if (Options.Volume)
-        Chain += "volume=" + VolumeFactor(*Options.Volume) + ",";
-    return Chain + Limiting(SoundRoomOf(Options));
-}
-
 // "source" for -s, -r or -aspect: the source's own value.
 bool IsSource(const std::optional<std::string>& Value) {
     return Value && (*Value == "source" || *Value == "Source");
@@ -210,7 +137,9 @@ std::string FitIntoFrame(const TEncodeOptions& Options) {
                std::string(*Options.Size).replace(Options.Size->find('x'), 1, ":");
     const std::string Width = Options.Size->substr(0, Options.Size->find('x'));
     const std::string Height = Options.Size->substr(Options.Size->find('x') + 1);
-    std::string Aspect = Options.Aspect.value_or(Width + "/" + Height);
+    // An aspect of 0 tells none, as ffmpeg reads it: square pixels.
+    const bool NoAspect = !Options.Aspect || std::strtod(Options.Aspect->c_str(), nullptr) == 0;
+    std::string Aspect = NoAspect ? Width + "/" + Height : *Options.Aspect;
     std::replace(Aspect.begin(), Aspect.end(), ':', '/');
     const std::string Shown = "(" + Aspect + ")";
     return ",scale=w='if(gt(dar," + Shown + ")," + Width + ",2*trunc(" + Width + "*dar/" + Shown +
@@ -222,25 +151,6 @@ std::string FitIntoFrame(const TEncodeOptions& Options) {
 // Whether the output is 3GP, whose own asset boxes carry the author as such.
 bool IsThreeGpp(const TEncodeOptions& Options) {
     return Options.Format == "3gp" || Options.Format == "3g2";
-}
-
-// The -metadata arguments for what players show of the source's text: MP3
-// and MP4 players show the author as the artist; every type's muxer writes
-// the date in its own form (ID3v2 TDRC, MP4 \251day, the 3GP year).
-std::vector<std::string> MetadataArguments(const TSourceTags& Tags, bool ThreeGpp) {
-    const std::pair<const char*, const char*> Fields[] = {
-        {"title", "title"},
-        {"author", ThreeGpp ? "author" : "artist"},
-        {"copyright", "copyright"},
-        {"comment", "comment"}};
-    std::vector<std::string> Args = {"-map_metadata", "-1"};
-    for (const auto& [Source, Output] : Fields)
-        if (const auto Text = Tags.find(Source); Text != Tags.end() && !Text->second.empty())
-            Args.insert(Args.end(), {"-metadata", std::string(Output) + "=" + Text->second});
-    if (const auto Date = Tags.find("creation date"); Date != Tags.end())
-        if (const std::string Iso = IsoDate(Date->second); !Iso.empty())
-            Args.insert(Args.end(), {"-metadata", "date=" + Iso});
-    return Args;
 }
 
 } // namespace
@@ -302,26 +212,6 @@ TEncodeOptions ParseArguments(const std::vector<std::string>& Arguments) {
     }
     Options.ScriptFile = *Script;
     return Options;
-}
-
-std::string IsoDate(const std::string& RealMediaDate) {
-    static const std::regex Date("\\s*([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})"
-                                 "(\\s+([0-9]{1,2}):([0-9]{2}):([0-9]{2}))?\\s*");
-    std::smatch Part;
-    if (RealMediaDate.size() > LongestValue || !std::regex_match(RealMediaDate, Part, Date))
-        return {};
-    const auto Number = [&](int Index) { return std::stoi(Part[Index].str()); };
-    if (Number(1) < 1 || Number(1) > 12 || Number(2) < 1 || Number(2) > 31 ||
-        (Part[4].matched && (Number(5) > 23 || Number(6) > 59 || Number(7) > 59)))
-        return {};
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d", Number(3), Number(1), Number(2));
-    std::string Iso = Text;
-    if (Part[4].matched) {
-        std::snprintf(Text, sizeof Text, "T%02d:%02d:%02d", Number(5), Number(6), Number(7));
-        Iso += Text;
-    }
-    return Iso;
 }
 
 TScriptSource ParseScript(const std::string& Text) {
@@ -414,7 +304,7 @@ std::vector<std::string> FfmpegArguments(const TEncodeOptions& Options, const TS
         Args.insert(Args.end(), {"-aac_coder", "fast"});
     Add("-b:a", Options.AudioBitrate, "k");
     // The coder keeps the band the sound was held to.
-    Args.insert(Args.end(), {"-cutoff:a", std::to_string(SoundRoomOf(Options).CutoffHz)});
+    Args.insert(Args.end(), {"-cutoff:a", std::to_string(SoundCutoffHz(Options))});
     Add("-ac", Options.Channels);
     Add("-ar", Options.SampleRate);
     Args.insert(Args.end(), {"-filter:a", AudioFilter(Options, Source.Untimed)});

@@ -58,11 +58,6 @@ struct TSourceFacts {
     bool Untimed = false;
 };
 
-// The ISO 8601 form of a RealMedia date ("6/1/2006 16:13:37" gives
-// "2006-06-01T16:13:37", "6/1/2006" gives "2006-06-01"); empty when the text
-// is no such date.
-std::string IsoDate(const std::string& RealMediaDate);
-
 // The ffmpeg arguments (program name first) that carry out the run, reporting
 // progress as key=value lines on its standard output. The sound is brought to
 // the output's rate and channels, given its volume and then limited to just

@@ -79,7 +79,7 @@ int Convert(const std::vector<std::string>& Arguments) {
         return Refuse("'" + Options.OutputFile +
                       "' already exists (with -y the output takes the next free name).");
     const evc::TSourceHeader Header = evc::ReadSourceHeader(Script.SourceFile);
-    if (Options.NoVideo && Header.SoundDecoder.empty())
+    if (Options.NoVideo && Header.Opened && !Header.HasSound)
         return Refuse(NoSoundReason(Options));
 
     WriteOut(evc::Description(Options, Script));

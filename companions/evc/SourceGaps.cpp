@@ -102,7 +102,8 @@ std::vector<TSpan> UnreadableSpans(const std::string& SourceFile, bool SoundOnly
     }
     const TPacket Packet = NewPacket();
     while (Packet && av_read_frame(Format.get(), Packet.get()) >= 0) {
-        const int Into = Stream[static_cast<size_t>(Packet->stream_index)];
+        const size_t Index = static_cast<size_t>(Packet->stream_index);
+        const int Into = Index < Stream.size() ? Stream[Index] : -1; // a stream found late
         const int64_t Time = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
         const AVRational Base = Format->streams[Packet->stream_index]->time_base;
         const bool Damaged = Packet->flags & AV_PKT_FLAG_CORRUPT; // concealed: not read

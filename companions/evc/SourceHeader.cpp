@@ -35,7 +35,9 @@ TSourceHeader ReadSourceHeader(const std::string& SourceFile) {
     av_dict_free(&Options);
     if (Opened < 0)
         return Header;
-    const TMediaLength Length = MeasureMediaLength(*Format);
+    Header.Opened = true;
+    TMediaLength Length;
+    MeasureStreamsAndLength(*Format, Length);
     if (Length.Microseconds > 0)
         Header.DurationSeconds = static_cast<double>(Length.Microseconds) / AV_TIME_BASE;
     Header.Untimed = Length.Untimed;
@@ -43,6 +45,7 @@ TSourceHeader ReadSourceHeader(const std::string& SourceFile) {
     for (unsigned I = 0; I < Format->nb_streams; ++I) {
         const AVStream& Stream = *Format->streams[I];
         const AVMediaType Type = Stream.codecpar->codec_type;
+        Header.HasSound = Header.HasSound || Type == AVMEDIA_TYPE_AUDIO;
         if (Type == AVMEDIA_TYPE_AUDIO && Header.SoundDecoder.empty())
             Header.SoundDecoder = DecoderName(Stream);
         if (Type == AVMEDIA_TYPE_VIDEO && Header.PictureDecoder.empty())

@@ -13,6 +13,8 @@ struct TSourceHeader {
     std::optional<double> DurationSeconds, SoundSeconds;
     // Its packets carry no time; their sizes alone tell the length.
     bool Untimed = false;
+    bool Opened = false;
+    bool HasSound = false; // a sound stream, whether or not it can be decoded
     // The decoders of its first sound and picture streams, by the names
     // ffmpeg gives them in its messages; empty when it has no such stream.
     std::string SoundDecoder, PictureDecoder;

@@ -28,6 +28,10 @@ TEST(ConvertRequest, RefusesWhatCannotBeCarriedOut) {
         {{"-tmp4", "-j0"}, "from 1 on"},
         {{"-t", "mp4", "--output"}, "--output needs a value"},
         {{"-t", "mp4", "--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"-t", "mp4", "--tag-encoding", "KLINGON"}, "unknown code page 'KLINGON'"},
+        {{"-t", "mp4", "--tag-encoding", "GBK\""},
+         "unknown code page"}, // would end up in the command
+        {{"-t", "mp4", "--tag-encoding", "GBK//IGNORE"}, "unknown code page"},
     };
     for (const auto& [Arguments, Reason] : Cases) {
         try {

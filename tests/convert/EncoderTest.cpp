@@ -410,7 +410,8 @@ TEST_F(Encoder, FilesAsRealEncodersMakeThemComeOutWholeAndHonestly) {
     } const Cases[] = {
         {"index_stream_rv10_ac3.rm", 1, 0, "evc: done", 3.9}, // no damage in an index
         {"no_length_ac3.rv", 4, 0, "evc: done", 5.9},         // a recording's header
-        {"real144.ra", 4, 0, "evc: done", 5.55}, // and the fraction past its whole seconds
+        {"real144.ra", 4, 0, "evc: done", 5.55},    // and the fraction past its whole seconds
+        {"realaudio1.ra", 4, 0, "evc: done", 5.55}, // RealAudio's own file
         {"picture_only_rv10.rm", 4, 1, "evc: the source has no sound to put in an MP3.", 0},
     };
     const TMediaDurationProber Prober;

@@ -1,4 +1,5 @@
 #include "EncoderCommand.h"
+#include "OutputTags.h"
 #include "RunReport.h"
 #include "StatusText.h"
 #include "TagText.h"

@@ -39,7 +39,8 @@ TEST(DurationProbe, PlayableFilesGiveWholeSecondsEverythingElseZero) {
         {Media + "short_rv10_ac3.rm", 0}, // 0.9 s: the remainder is dropped
         {Media + "no_length_ac3.rv", 6},  // a header without a length: its last packets tell
         {Media + "no_length_long_rv10_ac3.rm", 180},
-        {Media + "real144.ra", 5}, // packets without time: their sizes tell
+        {Media + "real144.ra", 5},    // packets without time: their sizes tell
+        {Media + "realaudio1.ra", 5}, // RealAudio's own file, without packets
         {Media + "index_stream_rv10_ac3.rm", 4},
         {Media + "rmhd_rv60.rmvb", 0},
         {Temp.Path("truncated.rm"), 0},

@@ -3,6 +3,9 @@
 //   rm_patch no-length IN OUT     a header without a length, as a recording's
 //   rm_patch index-stream IN OUT  an index naming a stream that has no media
 //   rm_patch rv60 IN OUT          the picture named RealVideo 11 (RealMedia HD)
+// or from ffmpeg's RealAudio 1 in RealMedia, the same sound in a RealAudio
+// 1.0 file of its own kind, without packets:
+//   rm_patch ra1 IN OUT
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -37,6 +40,20 @@ int main(int argc, char* argv[]) {
             PutBig32(Bytes, At + 38, static_cast<uint32_t>(Bytes.size()));
         });
         Bytes += std::string("INDX\0\0\0\x14\0\0\0\0\0\0\0\x02\0\0\0\0", 20);
+    } else if (Mode == "ra1") { // version 3: 60,000 bytes a minute, "lpcJ" (14.4 kb/s coder)
+        std::string Sound;
+        for (size_t At = Bytes.find("DATA") + 18; At + 12 <= Bytes.size();) {
+            const size_t Length = static_cast<unsigned char>(Bytes[At + 2]) << 8 |
+                                  static_cast<unsigned char>(Bytes[At + 3]);
+            if (Length < 12)
+                break;
+            Sound += Bytes.substr(At + 12, Length - 12);
+            At += Length;
+        }
+        Bytes = std::string("\x2e\x72\x61\xfd\0\x03\0\x18\0\0\0\0\0\0\0\0"
+                            "\xea\x60\0\0\0\0\0\0\0\0\0\x04lpcJ",
+                            32) +
+                Sound;
     } else if (Mode == "rv60") {
         EachChunk(Bytes, "VIDORV", [&](size_t At) { Bytes.replace(At + 6, 2, "60"); });
     } else {

@@ -190,9 +190,11 @@ TEST_F(OptionDialog, TheNextConversionsLineAgreesWithItsCommand) {
             const auto At = std::find(Words.begin(), Words.end(), Flag);
             return At + 1 < Words.end() ? At[1] : std::string("none");
         };
+        const std::string Size = After("-s"), Rate = After("-r");
         std::string Line = Type;
         if (Type != "MP3")
-            Line += " \u00b7 " + After("-s") + " \u00b7 " + After("-r") + " fps \u00b7 " +
+            Line += " \u00b7 " + (Size == "Source" ? "the source's size" : Size) + " \u00b7 " +
+                    (Rate == "Source" ? "the source's frame rate" : Rate + " fps") + " \u00b7 " +
                     After("-b") + " kbit/s \u00b7 AAC";
         Line += (Type != "MP3" ? " " : " \u00b7 ") + After("-ab") + " kbit/s " +
                 (After("-ac") == "1" ? "mono " : "stereo ") + KiloHertz.at(After("-ar")) +

@@ -96,7 +96,7 @@ int64_t LatestEnd(const TRun& Run) {
     for (const auto& [At, Header] : Run)
         if (Header.Stream == Latest->Stream && Header.Milliseconds < Latest->Milliseconds)
             Step = Latest->Milliseconds - Header.Milliseconds; // the last before it
-    return int64_t{Latest->Milliseconds + Step} * 1000;
+    return (int64_t{Latest->Milliseconds} + Step) * 1000;
 }
 
 std::vector<uint8_t> ReadBytes(AVIOContext& Input, int64_t Offset, int64_t Count) {
@@ -133,20 +133,30 @@ TMediaLength MeasureMediaLength(AVFormatContext& Context) {
     if (DataStart < 0 || Size <= DataStart)
         return {};
     TMediaLength Length;
-    for (int64_t Tail = FirstTailBytes; Tail <= LongestTailBytes * 4; Tail *= 4) {
+    for (int64_t Tail = FirstTailBytes;; Tail *= 4) {
         const int64_t Offset = std::max(DataStart, Size - std::min(Tail, LongestTailBytes));
-        const auto Run =
+        const TRun Run =
             TTailBytes(ReadBytes(*Context.pb, Offset, Size - Offset), Context).Packets();
         if (const int64_t End = LatestEnd(Run); End > 0) {
             Length = {End, false};
             break;
         }
-        if (!Run.empty() || Offset == DataStart || Tail > LongestTailBytes) {
-            Length = Run.empty() ? TMediaLength{}
-                                 : TMediaLength{RateLength(Context, Run, Size - DataStart), true};
+        if (!Run.empty()) {
+            Length = {RateLength(Context, Run, Size - DataStart), true};
             break;
         }
+        if (Offset == DataStart || Tail >= LongestTailBytes)
+            break;
     }
     avio_seek(Context.pb, DataStart, SEEK_SET);
     return Length;
+}
+
+bool MeasureStreamsAndLength(AVFormatContext& Context, TMediaLength& Length) {
+    Length = MeasureMediaLength(Context);
+    if (avformat_find_stream_info(&Context, nullptr) < 0)
+        return false;
+    if (Length.Microseconds <= 0 && Context.duration != AV_NOPTS_VALUE && Context.duration > 0)
+        Length = {Context.duration, true}; // and no place to seek to by time
+    return true;
 }

@@ -13,10 +13,17 @@ extern "C" {
 // their data's size and bit rate.
 struct TMediaLength {
     int64_t Microseconds = 0; // 0 when nothing tells
-    // The packets carry no time: only their order and sizes place them.
+    // The packets carry no time, or none to seek by (RealAudio's own files):
+    // only their order and sizes place them.
     bool Untimed = false;
 };
 
 // Call it right after opening, before any packet is read; it leaves the
 // input at the start of its media data.
 TMediaLength MeasureMediaLength(AVFormatContext& Context);
+
+// The same, or else, for RealAudio's own files, which hold no packet headers,
+// the length FFmpeg estimates from the bit rate as it reads the streams
+// (untimed, since such a file cannot be sought by time).
+// Reads the streams, as avformat_find_stream_info does; false when it cannot.
+bool MeasureStreamsAndLength(AVFormatContext& Context, TMediaLength& Length);

@@ -15,34 +15,35 @@ namespace {
 
 constexpr const char* Western = "WINDOWS-1252";
 
-// What the detector names, by the Windows code page of the same script: the
-// files were written on Windows, whatever relative the detector saw. Its
-// guesses among the Latin scripts' pages are not sure on text as short as
-// tags (it takes French for Central European), so they are all Western.
+// What the detector names, by the Windows code page that holds it whole: the
+// files were written on Windows. Its other answers for scripts of their own
+// (KOI8-R, EUC-JP, ...) are taken as they are; its guesses among the Latin
+// scripts' pages are not sure on text as short as tags (it takes French for
+// Central European), so they, and no answer, are Western.
 const std::map<std::string, std::string>& WindowsPageOf() {
     static const std::map<std::string, std::string> Pages = {
         {"GB18030", "GB18030"},
         {"GB2312", "GB18030"},
         {"GBK", "GB18030"},
         {"BIG5", "BIG5"},
-        {"EUC-TW", "BIG5"},
         {"SHIFT_JIS", "CP932"},
-        {"EUC-JP", "CP932"},
         {"EUC-KR", "CP949"},
         {"UHC", "CP949"},
         {"WINDOWS-1251", "WINDOWS-1251"},
-        {"KOI8-R", "WINDOWS-1251"},
-        {"IBM866", "WINDOWS-1251"},
-        {"ISO-8859-5", "WINDOWS-1251"},
-        {"MAC-CYRILLIC", "WINDOWS-1251"},
-        {"IBM855", "WINDOWS-1251"},
-        {"WINDOWS-1253", "WINDOWS-1253"},
         {"ISO-8859-7", "WINDOWS-1253"},
+        {"WINDOWS-1253", "WINDOWS-1253"},
         {"WINDOWS-1255", "WINDOWS-1255"},
-        {"ISO-8859-8", "WINDOWS-1255"},
         {"WINDOWS-1256", "WINDOWS-1256"},
-        {"ISO-8859-6", "WINDOWS-1256"},
         {"TIS-620", "CP874"},
+        {"KOI8-R", "KOI8-R"},
+        {"IBM866", "IBM866"},
+        {"IBM855", "IBM855"},
+        {"ISO-8859-5", "ISO-8859-5"},
+        {"MAC-CYRILLIC", "MAC-CYRILLIC"},
+        {"EUC-JP", "EUC-JP"},
+        {"EUC-TW", "EUC-TW"},
+        {"ISO-8859-6", "ISO-8859-6"},
+        {"ISO-8859-8", "ISO-8859-8"},
     };
     return Pages;
 }
@@ -108,6 +109,14 @@ const std::vector<TCodePage>& CodePages() {
 }
 
 bool IsKnownCodePage(const std::string& Name) {
+    // A plain name, as a command line carries it: iconv itself also takes
+    // blanks and suffixes such as "//IGNORE".
+    const auto Plain = [](unsigned char C) {
+        return std::isalnum(C) || C == '-' || C == '_' || C == '.' || C == ':';
+    };
+    if (Name.empty() || !std::isalnum(static_cast<unsigned char>(Name[0])) ||
+        !std::all_of(Name.begin(), Name.end(), Plain))
+        return false;
     const iconv_t Converter = iconv_open("UTF-8", Name.c_str());
     if (Converter == reinterpret_cast<iconv_t>(-1))
         return false;

@@ -40,7 +40,8 @@ struct TDecodedFields {
 TDecodedFields DecodeFields(const std::map<std::string, std::string>& Fields,
                             const std::string& CodePage);
 
-// True when iconv can read text in the named code page.
+// True when the name is a plain code page name (letters, digits, "-", "_",
+// "." and ":") that iconv can read text in.
 bool IsKnownCodePage(const std::string& Name);
 
 // True when the text is valid UTF-8.

@@ -14,12 +14,14 @@ bool IsPlayable(const AVStream& Stream) {
            avcodec_find_decoder(Codec.codec_id) != nullptr;
 }
 
-// RealMedia HD's picture, RealVideo 11, which FFmpeg names but cannot decode:
-// its sound alone is no conversion of the file.
-bool HoldsRealVideo11(const AVFormatContext& Context) {
-    for (unsigned I = 0; I < Context.nb_streams; ++I)
-        if (Context.streams[I]->codecpar->codec_tag == MKTAG('R', 'V', '6', '0'))
+// RealMedia HD's picture, RealVideo 11, which the FFmpeg Korvalin reads with
+// may not decode: its sound alone is no conversion of the file.
+bool HoldsUndecodableRealVideo11(const AVFormatContext& Context) {
+    for (unsigned I = 0; I < Context.nb_streams; ++I) {
+        const AVCodecParameters& Codec = *Context.streams[I]->codecpar;
+        if (Codec.codec_tag == MKTAG('R', 'V', '6', '0') && !avcodec_find_decoder(Codec.codec_id))
             return true;
+    }
     return false;
 }
 
@@ -56,9 +58,9 @@ int64_t TMediaDurationProber::ProbeMilliseconds(const std::string& Path) const {
     const TMediaInput Context = OpenLocalMedia(Path, PastDeadline);
     if (!Context)
         return 0;
-    const int64_t Length = MeasureMediaLength(*Context).Microseconds;
-    if (Length <= 0 || HoldsRealVideo11(*Context) ||
-        avformat_find_stream_info(Context.get(), nullptr) < 0 || !HoldsPlayableMedia(*Context))
+    TMediaLength Length;
+    if (!MeasureStreamsAndLength(*Context, Length) || Length.Microseconds <= 0 ||
+        HoldsUndecodableRealVideo11(*Context) || !HoldsPlayableMedia(*Context))
         return 0;
-    return Length / (AV_TIME_BASE / 1000);
+    return Length.Microseconds / (AV_TIME_BASE / 1000);
 }
