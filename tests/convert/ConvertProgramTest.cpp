@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -40,6 +41,16 @@ protected:
 TEST_F(ConvertProgram, RefusesABadCommandLineWithoutTouchingAnything) {
     fs::create_directory(Temp.Path("empty"));
     const std::string Clip = Media + "three_seconds_rv20_ac3.rm";
+    // Records that are not a regular file of their own: they would hold the
+    // run, flood it, or lead its lines into another file.
+    ASSERT_EQ(mkfifo(Temp.Path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Temp.Path("zero"));
+    fs::create_symlink(Temp.Path("nowhere"), Temp.Path("dangling"));
+    const std::string Elsewhere = Temp.Write("elsewhere.txt", "someone's\n");
+    fs::create_symlink(Elsewhere, Temp.Path("link"));
+    const auto Record = [&](const std::string& Name) {
+        return std::vector<std::string>{"-t", "mp4", "--record", Temp.Path(Name), Clip};
+    };
     struct TCase {
         std::vector<std::string> Arguments;
         int ExitCode;
@@ -50,6 +61,11 @@ TEST_F(ConvertProgram, RefusesABadCommandLineWithoutTouchingAnything) {
              {{"-t", "mp4", "--profile", "Nobody's", Clip}, 2, "no custom profile is named"},
              {{"-t", "mp4", Temp.Path("empty")}, 2, "nothing to convert"},
              {{"-t", "mp4", Temp.Path("missing.rm")}, 2, "does not exist"},
+             {Record("fifo"), 2, "fifo: it is not a regular file"},
+             {Record("zero"), 2, "zero: it is a symbolic link"},
+             {Record("dangling"), 2, "dangling: it is a symbolic link"},
+             {Record("link"), 2, "link: it is a symbolic link"},
+             {Record("empty"), 2, "empty: it is a folder"},
              {{"--help"}, 0, "Usage: korvalin-convert --type TYPE"},
              {{"--version"}, 0, "evc.exe 1.8.0\nffmpeg version"},
          }) {
@@ -58,6 +74,7 @@ TEST_F(ConvertProgram, RefusesABadCommandLineWithoutTouchingAnything) {
         EXPECT_THAT(Result.Output, HasSubstr(Case.Says));
         EXPECT_FALSE(fs::exists(Out)) << Case.Says;
     }
+    EXPECT_EQ(Temp.Read("elsewhere.txt"), "someone's\n");
     for (const char* Option : {"--help", "--version"}) // the window's command answers too
         EXPECT_THAT(RunChild({KORVALIN_PROGRAM, Option}).Output, HasSubstr("orvalin"));
 }

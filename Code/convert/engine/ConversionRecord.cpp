@@ -78,6 +78,28 @@ std::string KeyOf(const std::string& Source, size_t SettingsNumber) {
     return Source + '\n' + std::to_string(SettingsNumber);
 }
 
+// One line of the record, at most a megabyte: a line of JSON that a file
+// of this program names is far shorter; a longer one, or a record that is
+// no such file at all, is passed over line by line without holding it whole.
+bool ReadBoundedLine(std::istream& In, std::string& Line) {
+    constexpr size_t LongestLine = 1 << 20;
+    Line.clear();
+    std::streambuf& Buffer = *In.rdbuf();
+    bool Read = false, TooLong = false;
+    for (int C = Buffer.sbumpc(); C != std::char_traits<char>::eof(); C = Buffer.sbumpc()) {
+        Read = true;
+        if (C == '\n')
+            break;
+        if (Line.size() < LongestLine)
+            Line += static_cast<char>(C);
+        else
+            TooLong = true;
+    }
+    if (TooLong)
+        Line.clear();
+    return Read;
+}
+
 } // namespace
 
 std::string SettingsKey(const TConversionEntry& Entry) {
@@ -117,7 +139,7 @@ TRecordIndex TRecordIndex::Load(const std::string& RecordFile,
         Wanted.insert(Hash(QuotedText(Source)));
     TRecordIndex Index;
     std::ifstream Record(RecordFile);
-    for (std::string Line; std::getline(Record, Line);) {
+    for (std::string Line; ReadBoundedLine(Record, Line);) {
         const std::string_view Source = QuotedSourcePath(Line);
         if (!Wanted.contains(Hash(Source)))
             continue;

@@ -3,13 +3,23 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 void AppendRecordLine(const std::string& RecordFile, const std::string& Line) {
-    const int File = open(RecordFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Only a regular file of this name: never through a link, never held by a pipe.
+    const int File =
+        open(RecordFile.c_str(),
+             O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (File < 0)
         throw std::system_error(errno, std::generic_category(), "cannot open " + RecordFile);
+    struct stat Info {};
+    if (fstat(File, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+        close(File);
+        throw std::system_error(EINVAL, std::generic_category(),
+                                "cannot write " + RecordFile + ": not a regular file");
+    }
     const std::string Text = Line + "\n";
     int Error = 0;
     while (flock(File, LOCK_EX) != 0 && (Error = errno) == EINTR)

@@ -85,11 +85,24 @@ void MakeOutputFolder(const std::string& Folder) {
 }
 
 // Refuses a record that cannot be written, and makes nothing: a record that
-// exists must be writable, and so must a new one's folder, unless that is
-// the output folder still to be made.
+// exists must be a regular file of its own name (not a link, which would
+// lead the lines elsewhere, nor a pipe or a device, which would hold or
+// flood the run) and writable, and so must a new one's folder be, unless
+// that is the output folder still to be made.
 void RequireWritable(const std::string& RecordFile, const std::string& OutputFolder) {
     const fs::path Folder = fs::absolute(RecordFile).lexically_normal().parent_path() / "";
     std::error_code Error;
+    switch (fs::symlink_status(RecordFile, Error).type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::regular:
+        break;
+    case fs::file_type::symlink:
+        throw EUsageError("cannot use the record " + RecordFile + ": it is a symbolic link");
+    case fs::file_type::directory:
+        throw EUsageError("cannot use the record " + RecordFile + ": it is a folder");
+    default:
+        throw EUsageError("cannot use the record " + RecordFile + ": it is not a regular file");
+    }
     const bool Writable = fs::exists(RecordFile, Error) ? MayWrite(RecordFile)
                           : fs::exists(Folder, Error)   ? MayWrite(Folder)
                                                         : Folder == OutputFolder;
