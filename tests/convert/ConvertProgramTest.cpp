@@ -111,7 +111,7 @@ TEST_F(ConvertProgram, ConvertsAFolderOnceAndTellsACutOffSourceTruly) {
 // Stopped, it ends its encoder and records the file; killed, its encoder
 // sees it gone and ends by itself. Either way no partial file stays.
 TEST_F(ConvertProgram, StoppedOrKilledItLeavesNoEncoderAndNoPartialFile) {
-    for (const int Signal : {SIGTERM, SIGKILL}) {
+    for (const int Signal : {SIGTERM, SIGHUP, SIGKILL}) {
         fs::remove_all(Out);
         const TChildResult Result =
             Run({"-t", "mp4", "--progress", "json", Media + "long_rv10_ac3.rm"},
@@ -131,6 +131,17 @@ TEST_F(ConvertProgram, StoppedOrKilledItLeavesNoEncoderAndNoPartialFile) {
     }
     EXPECT_EQ(RecordOf(Out + "/korvalin-convert.jsonl").size(), 0u)
         << "a killed run writes no line";
+
+    // The next run removes the folder the killed one left, and no living run's.
+    const std::string Living =
+        Temp.Path("korvalin-convert-" + std::to_string(getpid()) + "-abcdef");
+    fs::create_directory(Living);
+    EXPECT_EQ(Run({"-t", "mp3", Media + "three_seconds_rv20_ac3.rm"}).ExitCode, 0);
+    std::vector<std::string> Folders;
+    for (const auto& Entry : fs::directory_iterator(Temp.Folder()))
+        if (Entry.path().filename().string().starts_with("korvalin-convert-"))
+            Folders.push_back(Entry.path());
+    EXPECT_THAT(Folders, testing::ElementsAre(Living));
 }
 
 // One file a call, two calls at once, as GNU parallel spreads them over cores or machines.

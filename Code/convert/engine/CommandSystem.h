@@ -13,10 +13,11 @@ bool MayWrite(const std::string& Path);
 
 // A new folder of this process's own in the temporary folder ($TMPDIR, else
 // /tmp), with its trailing separator; throws std::runtime_error, naming where
-// it was tried, when none can be made.
+// it was tried, when none can be made. The folders that killed runs of this
+// user left there go first.
 std::string MakeTemporaryFolder();
 
-// From now on SIGINT and SIGTERM only set Signal to their number, so that the
+// From now on SIGINT, SIGTERM and SIGHUP only set Signal to their number, so that the
 // run ends its own encoders first; a reader of the output that went away
 // ends nothing.
 void NoteStopSignals(std::atomic<int>& Signal);

@@ -1,10 +1,15 @@
 #include "CommandSystem.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -13,6 +18,30 @@ std::atomic<int>* StopSignal = nullptr;
 
 void NoteStop(int Signal) {
     *StopSignal = Signal;
+}
+
+// "korvalin-convert-PID-XXXXXX": a run's folder, named after its process.
+constexpr const char* FolderLead = "korvalin-convert-";
+
+// What runs that were killed left in the temporary folder: folders of this
+// form, of this user, whose process is gone. A process of the number that
+// lives, whatever it is, keeps its folder.
+void RemoveFoldersOfEndedRuns(const std::string& Folder) {
+    std::error_code Error;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder, Error)) {
+        const std::string Name = Entry.path().filename();
+        struct stat Info {};
+        if (!Name.starts_with(FolderLead) || lstat(Entry.path().c_str(), &Info) != 0 ||
+            !S_ISDIR(Info.st_mode) || Info.st_uid != geteuid())
+            continue;
+        const std::string Number =
+            Name.substr(std::strlen(FolderLead), Name.rfind('-') - std::strlen(FolderLead));
+        if (Number.empty() || Number.size() > 9 ||
+            !std::all_of(Number.begin(), Number.end(), ::isdigit))
+            continue;
+        if (kill(std::stoi(Number), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(Entry.path(), Error);
+    }
 }
 
 } // namespace
@@ -28,7 +57,9 @@ bool MayWrite(const std::string& Path) {
 
 std::string MakeTemporaryFolder() {
     const char* Temp = std::getenv("TMPDIR");
-    std::string Pattern = std::string(Temp && *Temp ? Temp : "/tmp") + "/korvalin-convert-XXXXXX";
+    const std::string Folder = std::string(Temp && *Temp ? Temp : "/tmp") + "/";
+    RemoveFoldersOfEndedRuns(Folder);
+    std::string Pattern = Folder + FolderLead + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(Pattern.data()))
         throw std::runtime_error("cannot make a temporary folder in " + Pattern);
     return Pattern + "/";
@@ -42,6 +73,7 @@ void NoteStopSignals(std::atomic<int>& Signal) {
     sigemptyset(&Action.sa_mask);
     sigaction(SIGINT, &Action, nullptr);
     sigaction(SIGTERM, &Action, nullptr);
+    sigaction(SIGHUP, &Action, nullptr); // the terminal closed, or the connection to it
     std::signal(SIGPIPE, SIG_IGN);
 }
 
