@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace evc {
@@ -12,11 +13,22 @@ namespace evc {
 // another copy, can choose it.
 std::string PartialFileName(const std::string& OutputFile, const std::string& Tag);
 
-// Whether a file name (without folder) has the form of the partial files runs
-// write to: ".NAME.evc-partial-PID-RANDOM" and the output's extension.
+// A partial file's maker, as its name tells it.
+struct TPartialMaker {
+    std::string Host;
+    long Process = 0;
+};
+
+// The maker of a file whose name (without folder) has the form of the partial
+// files runs write to: ".NAME.evc-partial-HOST-PID-RANDOM" and the output's
+// extension; none for any other name.
+std::optional<TPartialMaker> PartialFileMaker(const std::string& Name);
 bool IsPartialFileName(const std::string& Name);
 
-// A tag no other run chooses: the process number and a random part.
+// This machine's name as partial files carry it: letters, digits and "-".
+std::string PartialHostName();
+
+// A tag no other run chooses: the machine, the process number and a random part.
 std::string NewRunTag();
 
 // This run's partial file, made as a new file and locked while the object
@@ -46,7 +58,11 @@ private:
 };
 
 // Removes the partial files in Folder (ending with the separator; empty for
-// the current folder) that no running evc holds: what killed runs left behind.
+// the current folder) that killed runs left behind: only files of the form
+// made on this machine, by this user, whose run is gone (its process ended
+// and its lock free). Another user's, another machine's (a shared folder on
+// a cluster) and one whose named process lives stay; the ffmpeg of a run
+// just stopped may still be writing into the file it removes.
 void RemoveStalePartialFiles(const std::string& Folder);
 
 } // namespace evc

@@ -1,7 +1,9 @@
 #include "FileFunc.h"
 #include "OutputFile.h"
 
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -48,13 +50,27 @@ bool RenameWithoutReplacing(const std::string& From, const std::string& To) {
     return std::rename(From.c_str(), To.c_str()) == 0;
 }
 
+// Whether a process of the number lives on this machine, whatever it runs.
+bool IsRunning(long Process) {
+    return Process > 0 && (kill(static_cast<pid_t>(Process), 0) == 0 || errno == EPERM);
+}
+
 } // namespace
+
+std::string PartialHostName() {
+    char Name[256] = {};
+    gethostname(Name, sizeof Name - 1);
+    std::string Host;
+    for (const char* C = Name; *C && *C != '.' && Host.size() < 32; ++C)
+        Host += std::isalnum(static_cast<unsigned char>(*C)) ? *C : '-';
+    return Host.empty() ? "host" : Host;
+}
 
 std::string NewRunTag() {
     std::random_device Random;
     char Part[9];
     std::snprintf(Part, sizeof Part, "%08x", static_cast<unsigned>(Random()));
-    return std::to_string(getpid()) + "-" + Part;
+    return PartialHostName() + "-" + std::to_string(getpid()) + "-" + Part;
 }
 
 TPartialFile::TPartialFile(const std::string& OutputFile) : Output(OutputFile) {
@@ -106,12 +122,15 @@ void RemoveStalePartialFiles(const std::string& Folder) {
     DIR* Listing = opendir((Folder.empty() ? "." : Folder).c_str());
     if (!Listing)
         return;
+    const std::string Host = PartialHostName();
     while (const dirent* Entry = readdir(Listing)) {
-        if (!IsPartialFileName(Entry->d_name))
+        const std::optional<TPartialMaker> Maker = PartialFileMaker(Entry->d_name);
+        if (!Maker || Maker->Host != Host || IsRunning(Maker->Process))
             continue;
         const std::string Path = Folder + Entry->d_name;
         struct stat Info {};
-        if (lstat(Path.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) // nothing evc made
+        if (lstat(Path.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
+            Info.st_uid != geteuid()) // nothing this user's evc made
             continue;
         const int Fd = open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (Fd < 0)

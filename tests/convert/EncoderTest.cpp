@@ -463,8 +463,24 @@ TEST_F(Encoder, TwoRunsForOneNameGiveTwoWholeOutputsAndSweepOnlyWhatNoRunHolds) 
         SplitCommandLine(CommandFor(Media + "clip_rv20_ac3.rm", 0, 2, {}));
     const std::string Output = Args.back();
     // The leftover of a killed run, and the partial file of one still going.
-    const std::string Stale = Temp.Write("out/.clip_rv20_ac3.evc-partial-1-0000dead.3gp", "");
+    const std::string Host = evc::PartialHostName(), Gone = "-999999999-";
+    const std::string Stale =
+        Temp.Write("out/.clip.evc-partial-" + Host + Gone + "0000dead.3gp", "");
     const evc::TPartialFile Live(Output);
+    // What is not a killed run's own: another machine's on a shared folder,
+    // another user's, one that a living process of its number still writes,
+    // one of another form.
+    const std::vector<std::string> Others = {
+        Temp.Write("out/.clip.evc-partial-othernode" + Gone + "0000beef.3gp", ""),
+        Temp.Write("out/.theirs.evc-partial-" + Host + Gone + "0000cafe.3gp", ""),
+        Temp.Write("out/.written.evc-partial-" + Host + "-" + std::to_string(getpid()) +
+                       "-0000f00d.txt",
+                   ""),
+        Temp.Write("out/.notes.evc-partial-123-deadbeef.txt", "")};
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(Others[1].c_str(), 65534, 65534), 0);
+    }
+    const std::ofstream Writing(Others[2], std::ios::app);
 
     TChildResult Runs[2];
     std::thread Other([&] { Runs[1] = RunChild(Args); });
@@ -487,4 +503,6 @@ TEST_F(Encoder, TwoRunsForOneNameGiveTwoWholeOutputsAndSweepOnlyWhatNoRunHolds) 
     }
     EXPECT_FALSE(std::filesystem::exists(Stale));
     EXPECT_TRUE(std::filesystem::exists(Live.Path()));
+    for (const std::string& Other : Others)
+        EXPECT_TRUE(std::filesystem::exists(Other)) << Other;
 }
