@@ -19,18 +19,18 @@ std::string PartialFileName(const std::string& OutputFile, const std::string& Ta
     return OutputFile.substr(0, NameStart) + "." + Base + PartialMark + "-" + Tag + Extension;
 }
 
-std::optional<TPartialMaker> PartialFileMaker(const std::string& Name) {
+std::optional<std::string> PartialFileHost(const std::string& Name) {
     static const std::regex Form(
-        "\\..*\\.evc-partial-([A-Za-z0-9-]{1,32})-([0-9]{1,9})-[0-9a-f]{8}(\\.[^.]*)?");
+        "\\..*\\.evc-partial-([A-Za-z0-9-]{1,32})-[0-9]{1,9}-[0-9a-f]{8}(\\.[^.]*)?");
     std::smatch Part;
     // The plain search first: a folder of thousands of outputs is swept at every run.
     if (Name.find(PartialMark) == std::string::npos || !std::regex_match(Name, Part, Form))
         return std::nullopt;
-    return TPartialMaker{Part[1].str(), std::stol(Part[2].str())};
+    return Part[1].str();
 }
 
 bool IsPartialFileName(const std::string& Name) {
-    return PartialFileMaker(Name).has_value();
+    return PartialFileHost(Name).has_value();
 }
 
 } // namespace evc

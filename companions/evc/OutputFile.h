@@ -13,16 +13,10 @@ namespace evc {
 // another copy, can choose it.
 std::string PartialFileName(const std::string& OutputFile, const std::string& Tag);
 
-// A partial file's maker, as its name tells it.
-struct TPartialMaker {
-    std::string Host;
-    long Process = 0;
-};
-
-// The maker of a file whose name (without folder) has the form of the partial
-// files runs write to: ".NAME.evc-partial-HOST-PID-RANDOM" and the output's
-// extension; none for any other name.
-std::optional<TPartialMaker> PartialFileMaker(const std::string& Name);
+// The machine that made a file whose name (without folder) has the form of
+// the partial files runs write to: ".NAME.evc-partial-HOST-PID-RANDOM" and
+// the output's extension; none for any other name.
+std::optional<std::string> PartialFileHost(const std::string& Name);
 bool IsPartialFileName(const std::string& Name);
 
 // This machine's name as partial files carry it: letters, digits and "-".
@@ -59,10 +53,10 @@ private:
 
 // Removes the partial files in Folder (ending with the separator; empty for
 // the current folder) that killed runs left behind: only files of the form
-// made on this machine, by this user, whose run is gone (its process ended
-// and its lock free). Another user's, another machine's (a shared folder on
-// a cluster) and one whose named process lives stay; the ffmpeg of a run
-// just stopped may still be writing into the file it removes.
+// made on this machine, by this user, whose run has ended (its lock is free).
+// Another user's and another machine's (a shared folder on a cluster, where
+// locks may not reach) stay; the ffmpeg of a run just stopped may still be
+// writing into the file it removes.
 void RemoveStalePartialFiles(const std::string& Folder);
 
 } // namespace evc

@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -48,11 +47,6 @@ bool RenameWithoutReplacing(const std::string& From, const std::string& To) {
         return false;
     }
     return std::rename(From.c_str(), To.c_str()) == 0;
-}
-
-// Whether a process of the number lives on this machine, whatever it runs.
-bool IsRunning(long Process) {
-    return Process > 0 && (kill(static_cast<pid_t>(Process), 0) == 0 || errno == EPERM);
 }
 
 } // namespace
@@ -124,8 +118,7 @@ void RemoveStalePartialFiles(const std::string& Folder) {
         return;
     const std::string Host = PartialHostName();
     while (const dirent* Entry = readdir(Listing)) {
-        const std::optional<TPartialMaker> Maker = PartialFileMaker(Entry->d_name);
-        if (!Maker || Maker->Host != Host || IsRunning(Maker->Process))
+        if (PartialFileHost(Entry->d_name) != Host)
             continue;
         const std::string Path = Folder + Entry->d_name;
         struct stat Info {};

@@ -468,19 +468,14 @@ TEST_F(Encoder, TwoRunsForOneNameGiveTwoWholeOutputsAndSweepOnlyWhatNoRunHolds) 
         Temp.Write("out/.clip.evc-partial-" + Host + Gone + "0000dead.3gp", "");
     const evc::TPartialFile Live(Output);
     // What is not a killed run's own: another machine's on a shared folder,
-    // another user's, one that a living process of its number still writes,
-    // one of another form.
+    // another user's, one of another form.
     const std::vector<std::string> Others = {
         Temp.Write("out/.clip.evc-partial-othernode" + Gone + "0000beef.3gp", ""),
         Temp.Write("out/.theirs.evc-partial-" + Host + Gone + "0000cafe.3gp", ""),
-        Temp.Write("out/.written.evc-partial-" + Host + "-" + std::to_string(getpid()) +
-                       "-0000f00d.txt",
-                   ""),
         Temp.Write("out/.notes.evc-partial-123-deadbeef.txt", "")};
     if (geteuid() == 0) {
         ASSERT_EQ(chown(Others[1].c_str(), 65534, 65534), 0);
     }
-    const std::ofstream Writing(Others[2], std::ios::app);
 
     TChildResult Runs[2];
     std::thread Other([&] { Runs[1] = RunChild(Args); });
