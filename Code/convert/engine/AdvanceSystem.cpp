@@ -74,7 +74,11 @@ bool RunConsoleCommand(const std::string& CommandLine, const TOutputProc& OnOutp
             Scanner.Add(Text);
         } while (!Text.empty() && Process.BytesWaiting() > 0);
         OnOutput(Text);
-        Process.WaitForEnd(PauseAfterDelivery); // over at once when the child has ended
+        // The pause, over at once when the child has ended, and cut short by a
+        // request to end it: a stop reaches the encoder within a slice.
+        for (int Paused = 0; Paused < PauseAfterDelivery && !(Control && Control->EndRequested());
+             Paused += EmptyPipeWaitMilliseconds)
+            Process.WaitForEnd(EmptyPipeWaitMilliseconds);
     }
     if (End) {
         End->ExitCode = Process.ExitCode();
