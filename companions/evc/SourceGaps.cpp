@@ -2,6 +2,7 @@
 
 #include "EvcContract.h"
 #include "RunReport.h"
+#include "SourceHeader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,19 +45,7 @@ std::vector<TSpan> CoveredBy(std::vector<TSpan> Packets) {
     return Covered;
 }
 
-using TInput = std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)>;
 using TPacket = std::unique_ptr<AVPacket, void (*)(AVPacket*)>;
-
-// Only ever a plain local file, as the conversion reads it.
-TInput OpenSource(const std::string& SourceFile) {
-    AVDictionary* Options = nullptr;
-    av_dict_set(&Options, "protocol_whitelist", "file", 0);
-    AVFormatContext* Opened = nullptr;
-    if (avformat_open_input(&Opened, ("file:" + SourceFile).c_str(), nullptr, &Options) < 0)
-        Opened = nullptr;
-    av_dict_free(&Options);
-    return TInput(Opened, [](AVFormatContext* Closed) { avformat_close_input(&Closed); });
-}
 
 TPacket NewPacket() {
     return TPacket(av_packet_alloc(), [](AVPacket* Freed) { av_packet_free(&Freed); });
@@ -88,7 +77,7 @@ std::vector<TSpan> UncoveredSpans(const std::vector<TPacketTimes>& Streams, doub
 
 std::vector<TSpan> UnreadableSpans(const std::string& SourceFile, bool SoundOnly, double From,
                                    double To) {
-    const TInput Format = OpenSource(SourceFile);
+    const TSourceInput Format = OpenSource(SourceFile);
     if (!Format)
         return {};
     std::vector<int> Stream(Format->nb_streams, -1); // into Times, or -1 when not converted
@@ -121,7 +110,7 @@ std::vector<TSpan> UnreadableSpans(const std::string& SourceFile, bool SoundOnly
 }
 
 bool HoldsSoundPackets(const std::string& SourceFile) {
-    const TInput Format = OpenSource(SourceFile);
+    const TSourceInput Format = OpenSource(SourceFile);
     const int Sound =
         Format ? av_find_best_stream(Format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
     const TPacket Packet = NewPacket();

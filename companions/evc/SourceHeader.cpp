@@ -24,16 +24,21 @@ std::string FfmpegVersion() {
     return std::string("ffmpeg version ") + av_version_info();
 }
 
+TSourceInput OpenSource(const std::string& SourceFile) {
+    AVDictionary* Options = nullptr;
+    av_dict_set(&Options, "protocol_whitelist", "file", 0);
+    AVFormatContext* Opened = nullptr;
+    if (avformat_open_input(&Opened, ("file:" + SourceFile).c_str(), nullptr, &Options) < 0)
+        Opened = nullptr;
+    av_dict_free(&Options);
+    return TSourceInput(Opened, [](AVFormatContext* Closed) { avformat_close_input(&Closed); });
+}
+
 TSourceHeader ReadSourceHeader(const std::string& SourceFile) {
     TSourceHeader Header;
     av_log_set_level(AV_LOG_QUIET); // what is wrong with the source, ffmpeg itself will say
-    AVDictionary* Options = nullptr;
-    av_dict_set(&Options, "protocol_whitelist", "file", 0); // as the conversion reads it
-    AVFormatContext* Format = nullptr;
-    const int Opened =
-        avformat_open_input(&Format, ("file:" + SourceFile).c_str(), nullptr, &Options);
-    av_dict_free(&Options);
-    if (Opened < 0)
+    const TSourceInput Format = OpenSource(SourceFile);
+    if (!Format)
         return Header;
     Header.Opened = true;
     TMediaLength Length;
@@ -60,7 +65,6 @@ TSourceHeader ReadSourceHeader(const std::string& SourceFile) {
     else if (!Header.SoundDecoder.empty())
         Header.SoundSeconds = Header.DurationSeconds;
     Header.Tags = TextFieldsOf(*Format);
-    avformat_close_input(&Format);
     return Header;
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace evc {
 
@@ -23,6 +28,11 @@ struct TSourceHeader {
     // wrote it.
     std::map<std::string, std::string> Tags;
 };
+
+// A source opened as the conversion reads it: only ever a plain local file.
+// Empty when it cannot be opened.
+using TSourceInput = std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)>;
+TSourceInput OpenSource(const std::string& SourceFile);
 
 // Reads the header of a local file; an unreadable header gives an empty one,
 // and the conversion itself then tells what is wrong.
