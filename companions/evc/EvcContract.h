@@ -5,9 +5,17 @@
 //   1  refused or failed before or while converting (ffmpeg's own non-zero
 //      code is passed on when ffmpeg failed)
 //   3  incomplete: the output was kept, but holds less than was asked for
+#include <algorithm>
+
 namespace evc {
 
 constexpr int IncompleteExitCode = 3;
+
+// Whether an output of Got seconds holds all of the Expected: one that falls
+// short by at most a second, or by 2 % of a long one, is whole.
+constexpr bool HoldsWhole(double Expected, double Got) {
+    return Expected - Got <= std::max(1.0, 0.02 * Expected);
+}
 
 // Every line of evc's own words begins so; the last such line is its last word.
 constexpr const char* WordsLead = "evc: ";

@@ -49,7 +49,7 @@ std::optional<double> ExpectedSeconds(const TEncodeOptions& Options,
 }
 
 std::string IncompleteReport(const TEncodeOptions& Options, double Expected, double Got) {
-    if (Expected - Got <= std::max(1.0, 0.02 * Expected))
+    if (HoldsWhole(Expected, Got))
         return {};
     return std::string(IncompleteLead) + ClockText(Got) + IncompleteOf + ClockText(Expected) +
            "; the source ends early or is damaged after " + ClockText(StartSeconds(Options) + Got) +

@@ -33,21 +33,48 @@ TEST(ConversionRecord, TheLatestOutputOfASourceAndItsSettingsIsFoundAgain) {
         AppendRecordLine(Record, RecordLine(Entry));
     std::ofstream(Record, std::ios::app) << "{\"cut short\n";
 
-    const TRecordIndex Index = TRecordIndex::Load(Record, {"/in/a.rm", "/in/b.rm"});
-    const TRecordIndex::TMade* Made = Index.Find("/in/a.rm", SettingsKey(Incomplete));
-    ASSERT_NE(Made, nullptr);
+    const TRecordIndex Index(Record, {"/in/a.rm", "/in/b.rm"});
+    const std::optional<TRecordIndex::TMade> Made = Index.Find("/in/a.rm", SettingsKey(Incomplete));
+    ASSERT_TRUE(Made);
     EXPECT_FALSE(Made->Complete) << "the later incomplete output, not the failure after it";
     EXPECT_EQ(Made->Output, "/in/a.rm.mp4");
     EXPECT_TRUE(TRecordIndex::SameSha256(Made->OutputSha256, std::string(64, 'b')));
     EXPECT_TRUE(Index.Find("/in/a.rm", SettingsKey(Converted("", "100")))->Complete);
-    EXPECT_EQ(Index.Find("/in/b.rm", SettingsKey(Incomplete)), nullptr);
-    EXPECT_EQ(TRecordIndex::Load(Record, {"/in/b.rm"}).Find("/in/a.rm", SettingsKey(Failed)),
-              nullptr);
+    EXPECT_FALSE(Index.Find("/in/b.rm", SettingsKey(Incomplete)));
+    EXPECT_FALSE(TRecordIndex(Record, {"/in/b.rm"}).Find("/in/a.rm", SettingsKey(Failed)));
     const std::string Quoted = "/in/say \"hi\".rm";
-    EXPECT_NE(TRecordIndex::Load(Record, {Quoted}).Find(Quoted, SettingsKey(Failed)), nullptr);
-    EXPECT_EQ(
-        TRecordIndex::Load(Temp.Path("none"), {"/in/a.rm"}).Find("/in/a.rm", SettingsKey(Failed)),
-        nullptr);
+    EXPECT_TRUE(TRecordIndex(Record, {Quoted}).Find(Quoted, SettingsKey(Failed)));
+    EXPECT_FALSE(
+        TRecordIndex(Temp.Path("none"), {"/in/a.rm"}).Find("/in/a.rm", SettingsKey(Failed)));
+}
+
+// What a run set out to make stays intended until any outcome but another
+// run's skip follows it; lines runs side by side append are read as they come.
+TEST(ConversionRecord, AnIntentionLastsUntilItsOutcomeIsRecorded) {
+    TTempFolder Temp;
+    const std::string Record = Temp.Path("record.jsonl");
+    const TConversionEntry Entry = Converted("/in/a.rm", "200");
+    TConversionEntry LeftToOther = Entry, Stopped = Entry;
+    LeftToOther.Outcome = {TFileOutcome::TKind::Skipped, {}, "being converted by another run"};
+    Stopped.Outcome = {TFileOutcome::TKind::Stopped};
+    TRecordIndex Index(Record, {"/in/a.rm"});
+    const auto Intended = [&] {
+        Index.ReadNewLines();
+        const auto Found = Index.FindIntended("/in/a.rm", SettingsKey(Entry));
+        return Found ? Found->Output : "";
+    };
+    AppendRecordLine(Record, IntentionLine(Entry, "/out/a.mp4"));
+    EXPECT_EQ(Intended(), "/out/a.mp4");
+    AppendRecordLine(Record, std::string(3 << 20, 'x')); // far too long: passed over
+    AppendRecordLine(Record, RecordLine(LeftToOther));
+    EXPECT_EQ(Intended(), "/out/a.mp4");
+    EXPECT_FALSE(Index.Find("/in/a.rm", SettingsKey(Entry)));
+    AppendRecordLine(Record, RecordLine(Stopped));
+    EXPECT_EQ(Intended(), "");
+    AppendRecordLine(Record, IntentionLine(Entry, "/out/a.mp4"));
+    AppendRecordLine(Record, RecordLine(Entry));
+    EXPECT_EQ(Intended(), "");
+    EXPECT_EQ(Index.Find("/in/a.rm", SettingsKey(Entry))->Output, "/in/a.rm.mp4");
 }
 
 TEST(ConversionRecord, LinesWrittenAtOnceNeverInterleave) {

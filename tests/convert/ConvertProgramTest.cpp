@@ -13,17 +13,32 @@
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
 const std::string Media = KORVALIN_TEST_MEDIA;
 
-std::vector<nlohmann::json> RecordOf(const std::string& File) {
+// The record's lines with an outcome; the intentions before them with Started.
+std::vector<nlohmann::json> RecordOf(const std::string& File, bool Started = false) {
     std::vector<nlohmann::json> Lines;
     std::ifstream Record(File);
     for (std::string Line; std::getline(Record, Line);)
-        Lines.push_back(nlohmann::json::parse(Line));
+        if (nlohmann::json Entry = nlohmann::json::parse(Line);
+            Started || Entry["outcome"] != "started")
+            Lines.push_back(std::move(Entry));
     return Lines;
+}
+
+// The names in a folder, but for the record's and the claims a killed run left.
+std::vector<std::string> NamesIn(const std::string& Folder) {
+    std::vector<std::string> Names;
+    for (const auto& Entry : fs::directory_iterator(Folder))
+        if (Entry.path().filename() != "korvalin-convert.jsonl" &&
+            !Entry.path().filename().string().starts_with(".korvalin-claim-"))
+            Names.push_back(Entry.path().filename());
+    std::sort(Names.begin(), Names.end());
+    return Names;
 }
 
 class ConvertProgram : public testing::Test {
@@ -123,14 +138,12 @@ TEST_F(ConvertProgram, StoppedOrKilledItLeavesNoEncoderAndNoPartialFile) {
         for (int Look = 0; Look < 40 && ProcessNames(Out); ++Look)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_FALSE(ProcessNames(Out)) << "signal " << Signal;
-        std::vector<std::string> Left;
-        for (const auto& Entry : fs::directory_iterator(Out))
-            if (Entry.path().filename() != "korvalin-convert.jsonl")
-                Left.push_back(Entry.path().filename());
-        EXPECT_THAT(Left, testing::IsEmpty()) << "signal " << Signal;
+        EXPECT_THAT(NamesIn(Out), testing::IsEmpty()) << "signal " << Signal;
+        const std::vector<nlohmann::json> Record = RecordOf(Out + "/korvalin-convert.jsonl", true);
+        ASSERT_FALSE(Record.empty());
+        EXPECT_EQ(Record[0]["outcome"], "started") << "the intention comes before the encoder";
+        EXPECT_EQ(Record.back()["outcome"], Signal == SIGKILL ? "started" : "stopped");
     }
-    EXPECT_EQ(RecordOf(Out + "/korvalin-convert.jsonl").size(), 0u)
-        << "a killed run writes no line";
 
     // The next run removes the folder the killed one left, and no living run's.
     const std::string Living =
@@ -142,6 +155,66 @@ TEST_F(ConvertProgram, StoppedOrKilledItLeavesNoEncoderAndNoPartialFile) {
         if (Entry.path().filename().string().starts_with("korvalin-convert-"))
             Folders.push_back(Entry.path());
     EXPECT_THAT(Folders, testing::ElementsAre(Living));
+}
+
+// Killed the moment its output appears, before it could record it, a run
+// leaves its intention; the rerun takes the whole output as converted and
+// makes no second copy.
+TEST_F(ConvertProgram, KilledAsItsOutputAppearsItsRerunMakesNoCopy) {
+    const std::vector<std::string> Args = {"-t", "mp3", "--progress", "json",
+                                           Media + "clip_rv10_ac3.rm"};
+    std::atomic<pid_t> Program = 0;
+    std::atomic<bool> Ended = false;
+    std::thread Killer([&] { // looks far more often than the program's output comes
+        while (!Ended && !(Program != 0 && fs::exists(Out + "/clip_rv10_ac3.mp3")))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!Ended)
+            kill(Program, SIGKILL);
+    });
+    const TChildResult First = Run(Args, [&](pid_t Pid, const std::string&) { Program = Pid; });
+    Ended = true;
+    Killer.join();
+    ASSERT_EQ(First.ExitCode, 128 + SIGKILL) << First.Output;
+    const TChildResult Again = Run(Args);
+    EXPECT_EQ(Again.ExitCode, 0) << Again.Output;
+    EXPECT_THAT(NamesIn(Out), testing::ElementsAre("clip_rv10_ac3.mp3"));
+    const std::vector<nlohmann::json> Record = RecordOf(Out + "/korvalin-convert.jsonl");
+    ASSERT_FALSE(Record.empty());
+    EXPECT_THAT(std::string(Record.back()["outcome"]), testing::AnyOf("converted", "skipped"));
+}
+
+// Runs over the same sources into one folder at once share the work; a run
+// whose record breaks midway ends there and says so.
+TEST_F(ConvertProgram, RunsSideBySideConvertEachSourceOnce) {
+    const std::vector<std::string> Sources = {
+        Media + "three_seconds_rv20_ac3.rm", Media + "clip_rv10_ac3.rm", Media + "wide_rv20_ac3.rm",
+        Media + "clip_rv20_ac3.rm"};
+    std::vector<std::string> Args = {"-t", "3gp", "-q", "low", "-j", "1"};
+    Args.insert(Args.end(), Sources.begin(), Sources.end());
+    std::vector<std::thread> Runs;
+    for (int Side = 0; Side < 3; ++Side)
+        Runs.emplace_back([&] { EXPECT_EQ(Run(Args).ExitCode, 0); });
+    for (std::thread& Side : Runs)
+        Side.join();
+    EXPECT_EQ(NamesIn(Out).size(), Sources.size()) << testing::PrintToString(NamesIn(Out));
+    int Converted = 0;
+    for (const nlohmann::json& Line : RecordOf(Out + "/korvalin-convert.jsonl"))
+        Converted += Line["outcome"] == "converted";
+    EXPECT_EQ(Converted, static_cast<int>(Sources.size()));
+
+    fs::remove_all(Out);
+    const std::string Record = Temp.Path("record.jsonl");
+    Args.insert(Args.begin(), {"--record", Record});
+    const TChildResult Broken = Run(Args, [&](pid_t, const std::string& Output) {
+        if (Output.find("converted") != std::string::npos && !fs::is_directory(Record)) {
+            fs::remove(Record); // as a disk that fills up refuses the next line
+            fs::create_directory(Record);
+        }
+    });
+    EXPECT_EQ(Broken.ExitCode, 1);
+    EXPECT_THAT(Broken.Output, HasSubstr("the run ended as the record could not be written"));
+    EXPECT_THAT(Broken.Output, Not(HasSubstr("recorded in")));
+    EXPECT_EQ(NamesIn(Out).size(), 1u) << "no source converted after the record broke";
 }
 
 // One file a call, two calls at once, as GNU parallel spreads them over cores or machines.

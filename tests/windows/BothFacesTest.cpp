@@ -107,9 +107,10 @@ protected:
                  },
                  std::chrono::minutes(2), {"TMPDIR=" + Temp.Folder()});
         std::ifstream File(Record);
-        std::string Line;
-        std::getline(File, Line);
-        const nlohmann::json Entry = nlohmann::json::parse(Line);
+        std::string Line, Last; // the outcome, after the intention
+        while (std::getline(File, Line))
+            Last = Line;
+        const nlohmann::json Entry = nlohmann::json::parse(Last);
         const nlohmann::json& Output = Entry.at("output");
         return {Entry.at("outcome"), WithOut(Entry.at("reason"), Out),
                 Output.is_null() ? "" : WithOut(Output.at("path"), Out)};

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <string_view>
 #include <unordered_set>
 
@@ -78,35 +77,7 @@ std::string KeyOf(const std::string& Source, size_t SettingsNumber) {
     return Source + '\n' + std::to_string(SettingsNumber);
 }
 
-// One line of the record, at most a megabyte: a line of JSON that a file
-// of this program names is far shorter; a longer one, or a record that is
-// no such file at all, is passed over line by line without holding it whole.
-bool ReadBoundedLine(std::istream& In, std::string& Line) {
-    constexpr size_t LongestLine = 1 << 20;
-    Line.clear();
-    std::streambuf& Buffer = *In.rdbuf();
-    bool Read = false, TooLong = false;
-    for (int C = Buffer.sbumpc(); C != std::char_traits<char>::eof(); C = Buffer.sbumpc()) {
-        Read = true;
-        if (C == '\n')
-            break;
-        if (Line.size() < LongestLine)
-            Line += static_cast<char>(C);
-        else
-            TooLong = true;
-    }
-    if (TooLong)
-        Line.clear();
-    return Read;
-}
-
-} // namespace
-
-std::string SettingsKey(const TConversionEntry& Entry) {
-    return CanonicalText(SettingsJson(Entry));
-}
-
-std::string RecordLine(const TConversionEntry& Entry) {
+json EntryJson(const TConversionEntry& Entry) {
     json Line = {{"started", Entry.Started},
                  {"ended", Entry.Ended},
                  {"host", Entry.Host},
@@ -126,50 +97,86 @@ std::string RecordLine(const TConversionEntry& Entry) {
         Output.empty() ? json() : FileJson(Output, Entry.OutputDigest, Entry.OutputSeconds);
     Line["outcome"] = OutcomeWord(Entry.Outcome.Kind);
     Line["reason"] = Entry.Outcome.Reason;
+    return Line;
+}
+
+} // namespace
+
+std::string SettingsKey(const TConversionEntry& Entry) {
+    return CanonicalText(SettingsJson(Entry));
+}
+
+std::string RecordLine(const TConversionEntry& Entry) {
+    return EntryJson(Entry).dump(-1, ' ', false, NonUtf8);
+}
+
+std::string IntentionLine(const TConversionEntry& Entry, const std::string& Output) {
+    json Line = EntryJson(Entry);
+    Line.erase("ended");
+    Line["output"] = {{"path", Output}};
+    Line["outcome"] = "started";
+    Line["reason"] = "";
     return Line.dump(-1, ' ', false, NonUtf8);
 }
 
-TRecordIndex TRecordIndex::Load(const std::string& RecordFile,
-                                const std::vector<std::string>& Sources) {
-    // Hashes, not the paths again: a line of another source whose hash matches
-    // by chance is only kept under its own path, which no source looks up.
-    const std::hash<std::string_view> Hash;
-    std::unordered_set<size_t> Wanted;
+TRecordIndex::TRecordIndex(std::string RecordFile, const std::vector<std::string>& Sources)
+    : RecordFile(std::move(RecordFile)) {
     for (const std::string& Source : Sources)
-        Wanted.insert(Hash(QuotedText(Source)));
-    TRecordIndex Index;
-    std::ifstream Record(RecordFile);
-    for (std::string Line; ReadBoundedLine(Record, Line);) {
-        const std::string_view Source = QuotedSourcePath(Line);
-        if (!Wanted.contains(Hash(Source)))
-            continue;
-        try { // a line of another form or with values of other kinds is passed over
-            const json Entry = json::parse(Line);
-            const std::string Outcome = Entry.at("outcome");
-            if (Outcome != "converted" && Outcome != "incomplete")
-                continue;
-            const json Settings = {{"type", Entry.at("type")},
-                                   {"options", Entry.at("options")},
-                                   {"trim", Entry.at("trim")}};
-            const auto Pooled =
-                Index.SettingsNumbers.emplace(CanonicalText(Settings), Index.SettingsNumbers.size())
-                    .first;
-            const json& Made = Entry.at("source");
-            const json& Output = Entry.at("output");
-            Index.Made[KeyOf(std::string(Source), Pooled->second)] = {
-                Outcome == "converted", Made.at("size").get<uint64_t>(), ShaOf(Made.at("sha256")),
-                ShaOf(Output.at("sha256")), Output.at("path")};
-        } catch (const nlohmann::json::exception&) {
-        }
-    }
-    return Index;
+        Wanted.insert(std::hash<std::string_view>()(QuotedText(Source)));
+    ReadNewLines();
 }
 
-const TRecordIndex::TMade* TRecordIndex::Find(const std::string& Source,
-                                              const std::string& Settings) const {
+void TRecordIndex::ReadNewLines() {
+    const std::lock_guard Held(Lock);
+    ReadUpTo = ReadRecordLines(RecordFile, ReadUpTo, [this](std::string_view Line) { Take(Line); });
+}
+
+void TRecordIndex::Take(std::string_view Line) {
+    // Hashes, not the paths again: a line of another source whose hash matches
+    // by chance is only kept under its own path, which no source looks up.
+    const std::string_view Source = QuotedSourcePath(Line);
+    if (!Wanted.contains(std::hash<std::string_view>()(Source)))
+        return;
+    try { // a line of another form or with values of other kinds is passed over
+        const json Entry = json::parse(Line);
+        const json Settings = {{"type", Entry.at("type")},
+                               {"options", Entry.at("options")},
+                               {"trim", Entry.at("trim")}};
+        const auto Pooled =
+            SettingsNumbers.emplace(CanonicalText(Settings), SettingsNumbers.size()).first;
+        const std::string Key = KeyOf(std::string(Source), Pooled->second);
+        const std::string Outcome = Entry.at("outcome");
+        const bool Started = Outcome == "started";
+        if (!Started && Outcome != "skipped")
+            Intended.erase(Key); // whatever became of it was recorded
+        if (!Started && Outcome != "converted" && Outcome != "incomplete")
+            return;
+        const json& From = Entry.at("source");
+        const json& Output = Entry.at("output");
+        (Started ? Intended : Made)[Key] = {
+            Outcome == "converted", From.at("size").get<uint64_t>(), ShaOf(From.at("sha256")),
+            Started ? TSha256{} : ShaOf(Output.at("sha256")), Output.at("path")};
+    } catch (const nlohmann::json::exception&) {
+    }
+}
+
+std::optional<TRecordIndex::TMade>
+TRecordIndex::FindIn(const std::unordered_map<std::string, TMade>& Entries,
+                     const std::string& Source, const std::string& Settings) const {
+    const std::lock_guard Held(Lock);
     const auto Known = SettingsNumbers.find(Settings);
     if (Known == SettingsNumbers.end())
-        return nullptr;
-    const auto Found = Made.find(KeyOf(QuotedText(Source), Known->second));
-    return Found == Made.end() ? nullptr : &Found->second;
+        return std::nullopt;
+    const auto Found = Entries.find(KeyOf(QuotedText(Source), Known->second));
+    return Found == Entries.end() ? std::nullopt : std::optional(Found->second);
+}
+
+std::optional<TRecordIndex::TMade> TRecordIndex::Find(const std::string& Source,
+                                                      const std::string& Settings) const {
+    return FindIn(Made, Source, Settings);
+}
+
+std::optional<TRecordIndex::TMade> TRecordIndex::FindIntended(const std::string& Source,
+                                                              const std::string& Settings) const {
+    return FindIn(Intended, Source, Settings);
 }

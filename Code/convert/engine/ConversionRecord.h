@@ -5,11 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,11 @@ struct TConversionEntry {
 // The entry as one line of JSON, without the line feed.
 std::string RecordLine(const TConversionEntry& Entry);
 
+// The line a run writes before it starts the encoder, outcome "started": the
+// entry as far as it is known, with the output it is about to make. A run
+// that is killed leaves it without an outcome after it.
+std::string IntentionLine(const TConversionEntry& Entry, const std::string& Output);
+
 // What tells one conversion's settings from another's: the type, the options
 // and the trim.
 std::string SettingsKey(const TConversionEntry& Entry);
@@ -48,16 +56,25 @@ std::string SettingsKey(const TConversionEntry& Entry);
 // Throws std::system_error when it cannot be written.
 void AppendRecordLine(const std::string& RecordFile, const std::string& Line);
 
+// Calls EachLine with each whole line of the record from byte From on, and
+// returns where the first line not yet whole starts. A record that is not a
+// regular file of its own name is not read. Lines longer than a megabyte are
+// passed over without being held.
+uint64_t ReadRecordLines(const std::string& RecordFile, uint64_t From,
+                         const std::function<void(std::string_view)>& EachLine);
+
 // The outputs a record says were made: for each source and settings, the
-// latest entry that left an output (converted or incomplete). Lines that are
-// not such entries, a line cut short say, are passed over.
+// latest entry that left an output (converted or incomplete), and the output
+// a run set out to make and did not live to record. Lines that are not such
+// entries, a line cut short say, are passed over. Safe to use from the jobs'
+// threads at once.
 class TRecordIndex {
 public:
     // A SHA-256 in hexadecimal, kept in place: an archive's index holds
     // tens of thousands of them.
     using TSha256 = std::array<char, 64>;
     struct TMade {
-        bool Complete = false;
+        bool Complete = false; // false: made incomplete, or only intended
         uint64_t SourceSize = 0;
         TSha256 SourceSha256{}, OutputSha256{};
         std::string Output;
@@ -65,14 +82,28 @@ public:
     static bool SameSha256(const TSha256& Kept, std::string_view Sha256) {
         return Sha256 == std::string_view(Kept.data(), Kept.size());
     }
-    // The entries of the given sources alone; nothing when the record does
-    // not exist yet. Lines of other sources are passed over unparsed, so that
-    // each task of a large job array reads the shared record quickly.
-    static TRecordIndex Load(const std::string& RecordFile,
-                             const std::vector<std::string>& Sources);
-    const TMade* Find(const std::string& Source, const std::string& Settings) const;
+    // Reads the entries of the given sources alone; nothing when the record
+    // does not exist yet. Lines of other sources are passed over unparsed, so
+    // that each task of a large job array reads the shared record quickly.
+    TRecordIndex(std::string RecordFile, const std::vector<std::string>& Sources);
+
+    // Reads the lines that runs side by side appended since the last read.
+    void ReadNewLines();
+    std::optional<TMade> Find(const std::string& Source, const std::string& Settings) const;
+    // The output the latest entry of the source and settings set out to make,
+    // when no outcome followed it.
+    std::optional<TMade> FindIntended(const std::string& Source, const std::string& Settings) const;
+    const std::string& File() const { return RecordFile; }
 
 private:
+    void Take(std::string_view Line);
+    std::optional<TMade> FindIn(const std::unordered_map<std::string, TMade>& Entries,
+                                const std::string& Source, const std::string& Settings) const;
+
+    const std::string RecordFile;
+    std::unordered_set<size_t> Wanted; // hashes of the sources' quoted paths
+    mutable std::mutex Lock;
+    uint64_t ReadUpTo = 0;
     std::unordered_map<std::string, size_t> SettingsNumbers;
-    std::unordered_map<std::string, TMade> Made;
+    std::unordered_map<std::string, TMade> Made, Intended;
 };

@@ -124,11 +124,17 @@ public:
     std::string Path;
 };
 
-std::string Summary(const TRunTotals& Totals) {
+std::string Summary(const TRunTotals& Totals, const std::string& RecordFile) {
     return std::to_string(Totals.Converted) + " converted, " + std::to_string(Totals.Skipped) +
            " already done, " + std::to_string(Totals.Incomplete) + " incomplete, " +
            std::to_string(Totals.Failed) + " failed" +
-           (Totals.Stopped ? ", " + std::to_string(Totals.Stopped) + " stopped" : "");
+           (Totals.Stopped ? ", " + std::to_string(Totals.Stopped) + " stopped" : "") +
+           (Totals.LeftToOthers
+                ? ", " + std::to_string(Totals.LeftToOthers) + " being converted by another run"
+                : "") +
+           (Totals.RecordError.empty()
+                ? "; recorded in " + RecordFile
+                : "; the run ended as the record could not be written: " + Totals.RecordError);
 }
 
 } // namespace
@@ -185,19 +191,19 @@ int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& O
     const int Jobs = Request.Jobs > 0
                          ? Request.Jobs
                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const TRecordIndex Done = TRecordIndex::Load(RecordFile, Sources);
+    TRecordIndex Record(RecordFile, Sources);
     const TMediaDurationProber Prober;
     TRunTotals Totals;
     {
         const std::unique_ptr<IJobProgress> Display =
             MakeRunDisplay(Request.Progress, Out, TerminalColumns,
                            std::min<int>(Jobs, static_cast<int>(Sources.size())), Sources.size());
-        Totals = TConvertPool(Settings, Done, RecordFile, Prober, *Display)
+        Totals = TConvertPool(Settings, Record, Prober, *Display)
                      .Run(Sources, Jobs, Work->Path, StopSignal);
     }
     if (Request.Progress != TProgressStyle::Json && Request.Progress != TProgressStyle::None)
-        Out << Summary(Totals) << "; recorded in " << RecordFile << std::endl;
+        Out << Summary(Totals, RecordFile) << std::endl;
     if (StopSignal != 0)
         return 128 + StopSignal;
-    return Totals.Failed + Totals.Incomplete > 0 ? 1 : 0;
+    return Totals.Failed + Totals.Incomplete > 0 || !Totals.RecordError.empty() ? 1 : 0;
 }

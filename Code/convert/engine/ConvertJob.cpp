@@ -2,8 +2,10 @@
 
 #include "Clock.h"
 #include "DurationProbe.h"
+#include "EvcContract.h"
 #include "FileSystem.h"
 #include "LocalMedia.h"
+#include "SourceClaim.h"
 #include "TagText.h"
 #include "UnreadableFile.h"
 
@@ -19,22 +21,55 @@ bool InFolder(const std::string& Path, const std::string& Folder) {
     return File.is_absolute() && File.lexically_normal().parent_path() / "" == Folder;
 }
 
+// Whether a recorded output was made from this very source.
+bool SameSource(const TRecordIndex::TMade& Made, const TConversionEntry& Entry) {
+    return Made.SourceSize == Entry.SourceDigest->Size &&
+           TRecordIndex::SameSha256(Made.SourceSha256, Entry.SourceDigest->Sha256);
+}
+
 } // namespace
 
-TConvertJob::TConvertJob(int Number, const TRunSettings& Settings, const TRecordIndex& Done,
+TConvertJob::TConvertJob(int Number, const TRunSettings& Settings, TRecordIndex& Record,
                          const std::string& JobFolder, const IDurationProber& Prober,
                          IJobProgress& Progress, const std::atomic<int>& StopSignal)
-    : Number(Number), Settings(Settings), Done(Done), Prober(Prober),
+    : Number(Number), Settings(Settings), Record(Record), Prober(Prober),
       Job(TAppFolders(Settings.ProgramFolder, JobFolder), Prober), Progress(Progress),
       StopSignal(StopSignal) {}
 
-TConversionEntry TConvertJob::Convert(const std::string& Source, TRunControl& Control) const {
+TJobEnd TConvertJob::Convert(const std::string& Source, TRunControl& Control) const {
+    TPreparedFile File;
+    TConversionEntry Entry = Prepared(Source, File);
+    std::optional<TSourceClaim> Claim; // held until the outcome is recorded
+    std::string Error;
+    if (Entry.Outcome.Kind == TKind::None) {
+        Claim.emplace(Settings.OutputFolder, Entry.Source + '\n' + SettingsKey(Entry));
+        if (Claim->State() == TSourceClaim::TState::HeldByAnother)
+            Entry.Outcome = {TKind::Skipped, {}, "being converted by another run"};
+        else
+            Error = ConvertClaimed(File, Entry, Control);
+    }
+    Entry.Ended = UtcTimeText();
+    if (Error.empty())
+        Error = Append(RecordLine(Entry));
+    if (!Error.empty()) {
+        const std::string& Output = Entry.Outcome.Output;
+        Entry.Outcome = {TKind::Failed,
+                         {},
+                         "not recorded: " + Error +
+                             (Output.empty() ? "" : "; the output is " + Output)};
+    }
+    return {Entry, Error};
+}
+
+// The entry as far as the source tells it, with the outcome of a source that
+// cannot be converted.
+TConversionEntry TConvertJob::Prepared(const std::string& Source, TPreparedFile& File) const {
     TConversionEntry Entry = Settings.Entry;
     Entry.Started = UtcTimeText();
     Entry.Source = std::filesystem::absolute(Source).lexically_normal().string();
-    const TPreparedFile File = Job.Prepare({{Entry.Source, Settings.StartTime, Settings.EndTime},
-                                            Settings.Options,
-                                            Settings.OutputFolder});
+    File = Job.Prepare({{Entry.Source, Settings.StartTime, Settings.EndTime},
+                        Settings.Options,
+                        Settings.OutputFolder});
     Entry.SourceSeconds = File.SourceSeconds;
     Entry.StartTime = File.StartTime;
     Entry.EndTime = File.EndTime;
@@ -48,18 +83,17 @@ TConversionEntry TConvertJob::Convert(const std::string& Source, TRunControl& Co
         Entry.Outcome = *File.Refused;
     else if (!Entry.SourceDigest)
         Entry.Outcome = {TKind::Failed, {}, UnreadableReason(Entry.Source)};
-    else
-        ConvertUnlessDone(File, Entry, Control);
-    Entry.Ended = UtcTimeText();
     return Entry;
 }
 
-void TConvertJob::ConvertUnlessDone(const TPreparedFile& File, TConversionEntry& Entry,
-                                    TRunControl& Control) const {
-    const TRecordIndex::TMade* Made = Done.Find(Entry.Source, SettingsKey(Entry));
-    const bool Ours = Made && Made->SourceSize == Entry.SourceDigest->Size &&
-                      TRecordIndex::SameSha256(Made->SourceSha256, Entry.SourceDigest->Sha256) &&
-                      InFolder(Made->Output, Settings.OutputFolder);
+// Converts a claimed source unless it is done; the reason when the record
+// could not take what the run was about to make.
+std::string TConvertJob::ConvertClaimed(const TPreparedFile& File, TConversionEntry& Entry,
+                                        TRunControl& Control) const {
+    Record.ReadNewLines(); // a run side by side may have converted it meanwhile
+    const std::optional<TRecordIndex::TMade> Made = Record.Find(Entry.Source, SettingsKey(Entry));
+    const bool Ours =
+        Made && SameSource(*Made, Entry) && InFolder(Made->Output, Settings.OutputFolder);
     const std::optional<TFileDigest> Output = Ours ? DigestFile(Made->Output) : std::nullopt;
     const bool OutputUnchanged =
         Output && TRecordIndex::SameSha256(Made->OutputSha256, Output->Sha256);
@@ -67,19 +101,43 @@ void TConvertJob::ConvertUnlessDone(const TPreparedFile& File, TConversionEntry&
         Entry.Outcome = {TKind::Skipped, Made->Output, "already converted with the same settings"};
         Entry.OutputDigest = Output;
         Entry.OutputSeconds = static_cast<double>(Prober.ProbeMilliseconds(Made->Output)) / 1000;
-        return;
+        return {};
     }
+    Entry.Command = File.Command.CommandLine;
+    Entry.Script = File.Command.ScriptLine;
+    if (TakeMadeOutput(File, Entry))
+        return {};
+    if (std::string Error = Append(IntentionLine(Entry, File.Command.OutputFile)); !Error.empty())
+        return Error;
     Run(File, Entry, Control);
     // What an earlier run could read of the source gives way to a new output.
     std::error_code Ignored; // a file that stays only costs its name
     if (OutputUnchanged && !Entry.Outcome.Output.empty() && Entry.Outcome.Output != Made->Output)
         std::filesystem::remove(Made->Output, Ignored);
+    return {};
+}
+
+// Takes the output that a run killed after its encoder, before its record,
+// set out to make, when it is there and whole.
+bool TConvertJob::TakeMadeOutput(const TPreparedFile& File, TConversionEntry& Entry) const {
+    const std::optional<TRecordIndex::TMade> Intended =
+        Record.FindIntended(Entry.Source, SettingsKey(Entry));
+    if (!Intended || !SameSource(*Intended, Entry) ||
+        !InFolder(Intended->Output, Settings.OutputFolder) ||
+        PathKindOf(Intended->Output) != TPathKind::RegularFile)
+        return false;
+    const double Seconds = static_cast<double>(Prober.ProbeMilliseconds(Intended->Output)) / 1000;
+    if (!evc::HoldsWhole(CutSecondsOf({Entry.Source, File.StartTime, File.EndTime}), Seconds))
+        return false;
+    Entry.Outcome = {TKind::Converted, Intended->Output,
+                     "made by a run that ended before it could record it"};
+    Entry.OutputDigest = DigestFile(Intended->Output);
+    Entry.OutputSeconds = Seconds;
+    return true;
 }
 
 void TConvertJob::Run(const TPreparedFile& File, TConversionEntry& Entry,
                       TRunControl& Control) const {
-    Entry.Command = File.Command.CommandLine;
-    Entry.Script = File.Command.ScriptLine;
     Progress.Started(
         Number, Entry.Source,
         static_cast<double>(CutSecondsOf({Entry.Source, File.StartTime, File.EndTime})));
@@ -96,5 +154,14 @@ void TConvertJob::Run(const TPreparedFile& File, TConversionEntry& Entry,
         Entry.OutputDigest = DigestFile(Entry.Outcome.Output);
         Entry.OutputSeconds =
             static_cast<double>(Prober.ProbeMilliseconds(Entry.Outcome.Output)) / 1000;
+    }
+}
+
+std::string TConvertJob::Append(const std::string& Line) const {
+    try {
+        AppendRecordLine(Record.File(), Line);
+        return {};
+    } catch (const std::system_error& Error) {
+        return Error.what();
     }
 }

@@ -27,30 +27,43 @@ public:
     virtual void Ended(int Job, const TConversionEntry& Entry) = 0;
 };
 
+// How a file of a run ended, as recorded; RecordError tells why the record
+// could not take it, when it could not.
+struct TJobEnd {
+    TConversionEntry Entry;
+    std::string RecordError;
+};
+
 // One job of a run: converts a source at a time, with its script and log in
-// a folder of its own, so that jobs share nothing but the output folder, and
-// records what became of each.
+// a folder of its own, so that jobs share nothing but the output folder and
+// the record, and records what it is about to make and what became of it.
 class TConvertJob {
 public:
     // StopSignal is set once a signal stops the run.
-    TConvertJob(int Number, const TRunSettings& Settings, const TRecordIndex& Done,
+    TConvertJob(int Number, const TRunSettings& Settings, TRecordIndex& Record,
                 const std::string& JobFolder, const IDurationProber& Prober, IJobProgress& Progress,
                 const std::atomic<int>& StopSignal);
 
-    // Converts the source, or skips it when the record shows its output as
-    // made from the same source with the same settings and still unchanged;
-    // an earlier output of that kind that came out incomplete is replaced.
-    // Ended through Control, the conversion leaves no partial file behind.
-    TConversionEntry Convert(const std::string& Source, TRunControl& Control) const;
+    // Converts the source under a claim in the output folder, or leaves it
+    // to the run that holds the claim. A source is not converted again when
+    // the record shows its output as made from the same source with the same
+    // settings and still unchanged, or as about to be made by a run that was
+    // killed before it recorded the output, now there and whole. An earlier
+    // output of that kind that came out incomplete is replaced. Ended through
+    // Control, the conversion leaves no partial file behind.
+    TJobEnd Convert(const std::string& Source, TRunControl& Control) const;
 
 private:
-    void ConvertUnlessDone(const TPreparedFile& File, TConversionEntry& Entry,
-                           TRunControl& Control) const;
+    TConversionEntry Prepared(const std::string& Source, TPreparedFile& File) const;
+    std::string ConvertClaimed(const TPreparedFile& File, TConversionEntry& Entry,
+                               TRunControl& Control) const;
+    bool TakeMadeOutput(const TPreparedFile& File, TConversionEntry& Entry) const;
     void Run(const TPreparedFile& File, TConversionEntry& Entry, TRunControl& Control) const;
+    std::string Append(const std::string& Line) const;
 
     const int Number;
     const TRunSettings& Settings;
-    const TRecordIndex& Done;
+    TRecordIndex& Record;
     const IDurationProber& Prober;
     const TFileJob Job;
     IJobProgress& Progress;

@@ -12,7 +12,9 @@ namespace {
 void Count(const TConversionEntry& Entry, TRunTotals& Totals) {
     using TKind = TFileOutcome::TKind;
     const TKind Kind = Entry.Outcome.Kind;
-    int& Counter = Kind == TKind::Converted    ? Totals.Converted
+    const bool LeftToOthers = Kind == TKind::Skipped && Entry.Outcome.Output.empty();
+    int& Counter = LeftToOthers                ? Totals.LeftToOthers
+                   : Kind == TKind::Converted  ? Totals.Converted
                    : Kind == TKind::Skipped    ? Totals.Skipped
                    : Kind == TKind::Incomplete ? Totals.Incomplete
                    : Kind == TKind::Stopped    ? Totals.Stopped
@@ -22,31 +24,29 @@ void Count(const TConversionEntry& Entry, TRunTotals& Totals) {
 
 // A file that could not be converted for an unforeseen reason is recorded as
 // failed with it; the other files go on.
-TConversionEntry Convert(const TConvertJob& Job, const std::string& Source, TRunControl& Control) {
+TJobEnd Convert(const TConvertJob& Job, const std::string& Source, TRunControl& Control) {
     try {
         return Job.Convert(Source, Control);
     } catch (const std::exception& Error) {
         TConversionEntry Entry;
         Entry.Source = Source;
         Entry.Outcome = {TFileOutcome::TKind::Failed, {}, Error.what()};
-        return Entry;
+        return {Entry, {}};
     }
 }
 
 } // namespace
 
-TConvertPool::TConvertPool(const TRunSettings& Settings, const TRecordIndex& Done,
-                           std::string RecordFile, const IDurationProber& Prober,
-                           IJobProgress& Progress)
-    : Settings(Settings), Done(Done), RecordFile(std::move(RecordFile)), Prober(Prober),
-      Progress(Progress) {}
+TConvertPool::TConvertPool(const TRunSettings& Settings, TRecordIndex& Record,
+                           const IDurationProber& Prober, IJobProgress& Progress)
+    : Settings(Settings), Record(Record), Prober(Prober), Progress(Progress) {}
 
 TRunTotals TConvertPool::Run(const std::vector<std::string>& Sources, int Jobs,
                              const std::string& WorkFolder, const std::atomic<int>& StopSignal) {
     TRunTotals Totals;
     std::mutex TotalsLock;
     std::atomic<size_t> Next = 0;
-    std::atomic<bool> Stopping = false;
+    std::atomic<bool> Stopping = false, RecordBroken = false;
     // Asked to end their encoders only once the run stops, when no job takes
     // a further source, so a control serves all of its job's runs. All are
     // made before the first job starts.
@@ -55,19 +55,18 @@ TRunTotals TConvertPool::Run(const std::vector<std::string>& Sources, int Jobs,
     const auto RunJob = [&](size_t Number) {
         const std::string JobFolder = WorkFolder + "job" + std::to_string(Number + 1) + "/";
         MakeFolder(JobFolder); // a job without its folder records each file's failure
-        const TConvertJob Job(static_cast<int>(Number), Settings, Done, JobFolder, Prober, Progress,
-                              StopSignal);
-        for (size_t Index; !Stopping && StopSignal == 0 && (Index = Next++) < Sources.size();) {
-            TConversionEntry Entry = Convert(Job, Sources[Index], Controls[Number]);
-            try {
-                AppendRecordLine(RecordFile, RecordLine(Entry));
-            } catch (const std::system_error& Error) {
-                Entry.Outcome = {
-                    TFileOutcome::TKind::Failed, {}, std::string("not recorded: ") + Error.what()};
-            }
-            Progress.Ended(static_cast<int>(Number), Entry);
+        const TConvertJob Job(static_cast<int>(Number), Settings, Record, JobFolder, Prober,
+                              Progress, StopSignal);
+        for (size_t Index;
+             !Stopping && !RecordBroken && StopSignal == 0 && (Index = Next++) < Sources.size();) {
+            const TJobEnd End = Convert(Job, Sources[Index], Controls[Number]);
+            Progress.Ended(static_cast<int>(Number), End.Entry);
             const std::lock_guard Lock(TotalsLock);
-            Count(Entry, Totals);
+            Count(End.Entry, Totals);
+            if (!End.RecordError.empty() && Totals.RecordError.empty()) {
+                Totals.RecordError = End.RecordError;
+                RecordBroken = true;
+            }
         }
         --Running;
     };

@@ -11,16 +11,20 @@ class IDurationProber;
 // How the files of a run ended.
 struct TRunTotals {
     int Converted = 0, Skipped = 0, Incomplete = 0, Failed = 0, Stopped = 0;
+    int LeftToOthers = 0; // being converted by runs side by side
+    // Why the record could not take a file, which ended the run.
+    std::string RecordError;
 };
 
 // Converts a list of sources with a number of jobs at once, each on a thread
 // of its own taking the next source when it is free, and appends each file's
 // entry to the record as it ends. Runs side by side share only the output
-// folder and the record.
+// folder and the record. A record that cannot be written ends the run: no
+// job takes a further source.
 class TConvertPool {
 public:
-    TConvertPool(const TRunSettings& Settings, const TRecordIndex& Done, std::string RecordFile,
-                 const IDurationProber& Prober, IJobProgress& Progress);
+    TConvertPool(const TRunSettings& Settings, TRecordIndex& Record, const IDurationProber& Prober,
+                 IJobProgress& Progress);
 
     // Returns when every source is done, or once StopSignal is set (by a
     // signal handler) and the running encoders have been ended. WorkFolder is
@@ -30,8 +34,7 @@ public:
 
 private:
     const TRunSettings& Settings;
-    const TRecordIndex& Done;
-    const std::string RecordFile;
+    TRecordIndex& Record;
     const IDurationProber& Prober;
     IJobProgress& Progress;
 };
