@@ -55,6 +55,10 @@ void TBatchHost::ClearMarksOfCheckedRows() {
     SourceList().ClearCheckedOutcomes();
 }
 
+void TBatchHost::UnderwayChanged() {
+    Main.BatchFileChanged();
+}
+
 void TBatchHost::ShowWarning(const std::string& Text) {
     Common.ShowMessageBox(FromEngineText(Text), 1);
 }

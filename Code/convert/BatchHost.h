@@ -30,6 +30,7 @@ public:
     TConvertInputs RequestOf(int Row) override;
     void MarkRow(int Row, const TFileOutcome& Outcome) override;
     void ClearMarksOfCheckedRows() override;
+    void UnderwayChanged() override;
     void ShowWarning(const std::string& Text) override;
     void ShowProgress() override;
     void HideProgress() override;

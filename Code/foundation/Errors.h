@@ -17,7 +17,12 @@ public:
 class EFCreateError : public std::runtime_error {
 public:
     EFCreateError(const std::string& FileName, const std::string& Reason)
-        : std::runtime_error("Cannot create file \"" + FileName + "\". " + Reason) {}
+        : std::runtime_error("Cannot create file \"" + FileName + "\". " + Reason), Why(Reason) {}
+    // The reason alone, without the file's name.
+    const std::string& Reason() const { return Why; }
+
+private:
+    std::string Why;
 };
 
 // A caller broke an operation's precondition.

@@ -32,8 +32,20 @@ bool IsReadOnly(const std::string& Path);
 // it was when anything fails: the text goes to a temporary file in the same
 // folder, which then takes the old file's place and permissions. Where no file
 // can be made in that folder, an existing file is rewritten in place instead.
-// A read-only file is refused. Throws EFCreateError with the system's reason.
+// A read-only file is refused, and so is anything at the name but a regular
+// file: a symbolic link would lead the write to another file, a pipe would
+// hold it. Throws EFCreateError with the reason in words.
 void ReplaceFileContent(const std::string& FileName, const std::string& Content);
+
+// The whole content of a regular file of its own name (not a link, a pipe, a
+// device or a folder), opened without waiting. Throws EFOpenError with the
+// reason in words when it is not one, cannot be read, or holds more than
+// Largest bytes, which are not read.
+std::string ReadOwnFile(const std::string& Path, int64_t Largest);
+
+// Appends Text to a regular file of its own name, made when missing: empty
+// when it was written, else the reason in words.
+std::string AppendOwnFile(const std::string& Path, const std::string& Text);
 
 // What a path leads to, found without opening it: only a regular file is read,
 // since a folder, a device or a pipe may never end or never answer.

@@ -42,13 +42,29 @@ mode_t NewFileMode() {
     return 0666 & ~Mask;
 }
 
-// The file a write really changes: the target of a symbolic link, the path itself otherwise.
-std::string WriteTarget(const std::string& FileName) {
+// Opens a file of its own name for Flags without waiting on a pipe; -1 with
+// errno set when it cannot, ELOOP for a link, EINVAL for anything but a
+// regular file.
+int OpenOwnFile(const std::string& Path, int Flags) {
+    const int Fd = open(Path.c_str(), Flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (Fd < 0 && errno == ENXIO) // a pipe without a reader, or a device
+        errno = EINVAL;
     struct stat Info {};
-    if (lstat(FileName.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))
-        return FileName;
-    std::unique_ptr<char, TMallocFree> Resolved(realpath(FileName.c_str(), nullptr));
-    return Resolved ? std::string(Resolved.get()) : FileName;
+    if (Fd >= 0 && (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode))) {
+        const int ErrorNumber = S_ISDIR(Info.st_mode) ? EISDIR : EINVAL;
+        close(Fd);
+        errno = ErrorNumber;
+        return -1;
+    }
+    return Fd;
+}
+
+// The reason in words for an error of OpenOwnFile.
+std::string OwnFileErrorText(int ErrorNumber) {
+    return ErrorNumber == ELOOP    ? "It is a symbolic link"
+           : ErrorNumber == EISDIR ? "It is a folder"
+           : ErrorNumber == EINVAL ? "It is not a regular file"
+                                   : SystemErrorText(ErrorNumber);
 }
 
 bool WriteAll(int Fd, const std::string& Content) {
@@ -69,11 +85,11 @@ bool WriteAll(int Fd, const std::string& Content) {
 
 // Rewrites an existing file where it stands; 0 or the error number of the first failure.
 int OverwriteInPlace(const std::string& Target, const std::string& Content) {
-    const int Fd = open(Target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int Fd = OpenOwnFile(Target, O_WRONLY);
     if (Fd < 0)
         return errno;
     int ErrorNumber = 0;
-    if (!WriteAll(Fd, Content) || fsync(Fd) != 0)
+    if (ftruncate(Fd, 0) != 0 || !WriteAll(Fd, Content) || fsync(Fd) != 0)
         ErrorNumber = errno;
     if (close(Fd) != 0 && ErrorNumber == 0)
         ErrorNumber = errno;
@@ -115,15 +131,16 @@ bool IsReadOnly(const std::string& Path) {
 }
 
 void ReplaceFileContent(const std::string& FileName, const std::string& Content) {
-    const std::string Target = WriteTarget(FileName);
+    const std::string& Target = FileName;
     auto Fail = [&](int ErrorNumber) {
-        throw EFCreateError(FileName, SystemErrorText(ErrorNumber));
+        throw EFCreateError(FileName, OwnFileErrorText(ErrorNumber));
     };
 
+    // A link at the name would lead the write elsewhere, a pipe would hold it.
     struct stat Old {};
-    const bool Existed = stat(Target.c_str(), &Old) == 0;
-    if (Existed && S_ISDIR(Old.st_mode))
-        Fail(EISDIR);
+    const bool Existed = lstat(Target.c_str(), &Old) == 0;
+    if (Existed && !S_ISREG(Old.st_mode))
+        Fail(S_ISLNK(Old.st_mode) ? ELOOP : S_ISDIR(Old.st_mode) ? EISDIR : EINVAL);
     if (Existed && IsReadOnly(Target))
         Fail(EACCES);
 
@@ -203,6 +220,39 @@ std::string ReadFileStart(const std::string& Path, size_t Count) {
     close(Fd);
     Start.resize(static_cast<size_t>(std::max<ssize_t>(Read, 0)));
     return Start;
+}
+
+std::string ReadOwnFile(const std::string& Path, int64_t Largest) {
+    const int Fd = OpenOwnFile(Path, O_RDONLY);
+    if (Fd < 0)
+        throw EFOpenError(Path, OwnFileErrorText(errno));
+    struct stat Info {};
+    std::string Content;
+    int ErrorNumber = fstat(Fd, &Info) != 0 ? errno : Info.st_size > Largest ? EFBIG : 0;
+    if (ErrorNumber == 0)
+        Content.reserve(static_cast<size_t>(Info.st_size));
+    char Buffer[65536];
+    for (ssize_t Read; ErrorNumber == 0 && (Read = read(Fd, Buffer, sizeof Buffer)) != 0;) {
+        if (Read < 0 && errno != EINTR)
+            ErrorNumber = errno;
+        else if (Read > 0)
+            Content.append(Buffer, static_cast<size_t>(Read));
+        if (static_cast<int64_t>(Content.size()) > Largest) // grown meanwhile
+            ErrorNumber = EFBIG;
+    }
+    close(Fd);
+    if (ErrorNumber != 0)
+        throw EFOpenError(Path, SystemErrorText(ErrorNumber));
+    return Content;
+}
+
+std::string AppendOwnFile(const std::string& Path, const std::string& Text) {
+    const int Fd = OpenOwnFile(Path, O_WRONLY | O_APPEND | O_CREAT);
+    if (Fd < 0)
+        return OwnFileErrorText(errno);
+    const int ErrorNumber = WriteAll(Fd, Text) ? 0 : errno;
+    return close(Fd) != 0 || ErrorNumber != 0 ? SystemErrorText(ErrorNumber ? ErrorNumber : errno)
+                                              : "";
 }
 
 std::string SystemErrorText(int ErrorNumber) {

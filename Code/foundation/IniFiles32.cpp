@@ -5,10 +5,13 @@
 #include "StrFunc.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
+
+namespace {
+
+// Far beyond any settings or profiles a user keeps: a larger file is not read.
+constexpr int64_t LargestIniFile = int64_t{16} << 20;
+
+} // namespace
 
 bool IsSectionLine(const std::string& Line) {
     const std::string Trimmed = Trim(Line);
@@ -44,8 +47,9 @@ std::vector<std::string> SplitLines(const std::string& Content) {
 }
 
 TIniFile32::TIniFile32(std::string FileName) : Path(std::move(FileName)) {
-    std::error_code Ignored;
-    if (std::filesystem::is_regular_file(Path, Ignored))
+    // A link to a file is refused with its reason; writing refuses anything
+    // but a regular file too.
+    if (PathKindOf(Path) == TPathKind::RegularFile)
         LoadLines();
 }
 
@@ -135,16 +139,7 @@ void TIniFile32::EraseSection(const std::string& Section) {
 }
 
 void TIniFile32::LoadLines() {
-    std::unique_ptr<FILE, decltype(&fclose)> File(fopen(Path.c_str(), "rb"), &fclose);
-    if (!File)
-        throw EFOpenError(Path, SystemErrorText(errno));
-    std::string Content;
-    char Buffer[65536];
-    while (size_t Read = fread(Buffer, 1, sizeof Buffer, File.get()))
-        Content.append(Buffer, Read);
-    if (ferror(File.get()))
-        throw EFOpenError(Path, SystemErrorText(errno));
-    Text = SplitLines(Content);
+    Text = SplitLines(ReadOwnFile(Path, LargestIniFile));
 }
 
 void TIniFile32::SaveLines() const {

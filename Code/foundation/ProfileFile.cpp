@@ -1,17 +1,18 @@
 #include "ProfileFile.h"
 
+#include "Errors.h"
 #include "FileSystem.h"
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// Far beyond any profile file a user keeps: a larger file is not read.
+constexpr int64_t LargestProfileFile = int64_t{16} << 20;
 
 std::string_view Trimmed(std::string_view Text) {
     const size_t First = Text.find_first_not_of(" \t");
@@ -71,16 +72,11 @@ bool IsKeyLine(std::string_view Line, std::string_view Key) {
 }
 
 std::string ReadWhole(const std::string& FileName) {
-    std::error_code Error;
-    if (!std::filesystem::is_regular_file(FileName, Error)) // a pipe would never end
+    try {
+        return ReadOwnFile(FileName, LargestProfileFile);
+    } catch (const EFOpenError&) {
         throw EProfileWriteError(FileName);
-    std::ifstream File(FileName, std::ios::binary);
-    if (!File)
-        throw EProfileWriteError(FileName);
-    std::string Content{std::istreambuf_iterator<char>(File), {}};
-    if (File.bad())
-        throw EProfileWriteError(FileName);
-    return Content;
+    }
 }
 
 } // namespace

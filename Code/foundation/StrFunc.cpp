@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 
@@ -126,4 +127,13 @@ double ExtractNumber(std::string_view Text) {
             Value = -Value;
     }
     return Value;
+}
+
+std::string StableDigest(std::string_view Text) {
+    uint64_t Hash = 14695981039346656037ull;
+    for (const unsigned char Byte : Text)
+        Hash = (Hash ^ Byte) * 1099511628211ull;
+    char Digits[17];
+    std::snprintf(Digits, sizeof Digits, "%016llx", static_cast<unsigned long long>(Hash));
+    return Digits;
 }

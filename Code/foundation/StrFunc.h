@@ -40,3 +40,7 @@ std::vector<std::string> SplitString(std::string_view Text, char Separator);
 // first sign, so " 12" gives 12, "1.2.3" gives 1.23 and "ab-4x2" gives -42.
 // A text without any digit gives 0.
 double ExtractNumber(std::string_view Text);
+
+// A 64-bit digest of the text (FNV-1a), the same on every machine and build,
+// as 16 lower-case hexadecimal digits: for names and checks, not security.
+std::string StableDigest(std::string_view Text);

@@ -1,6 +1,7 @@
 #include "ListJournalKeeper.h"
 
 #include "AppFunc.h"
+#include "Clock.h"
 #include "EventHandlers.h"
 #include "FileSystem.h"
 #include "QtText.h"
@@ -9,6 +10,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <filesystem>
 #include <unordered_map>
 
 namespace {
@@ -19,20 +21,44 @@ constexpr qint64 WriteInterval = 1000;
 
 QString RestoreQuestion(const TListJournal& Journal) {
     const qsizetype Count = static_cast<qsizetype>(Journal.Rows.size());
-    const QString Closed = Journal.Converting ? "while converting"
-                           : Count == 1       ? "with 1 file in the list"
-                                              : QString("with %1 files in the list").arg(Count);
-    return "Korvalin was closed " + Closed + ". Restore the list?";
+    const QString Ended = Journal.Converting ? "while converting"
+                          : Count == 1       ? "with 1 file in the list"
+                                             : QString("with %1 files in the list").arg(Count);
+    // The time tells a list saved before the journal could no longer be written.
+    const QString Saved =
+        Journal.Saved.empty() ? "" : " as saved at " + FromEngineText(Journal.Saved);
+    return "Korvalin ended unexpectedly " + Ended + ". Restore the list" + Saved + "?";
+}
+
+// What the journal keeps of the file a batch converts.
+std::optional<TJournalIntent> IntentOf(const TPreparedFile* File) {
+    if (!File)
+        return std::nullopt;
+    try {
+        return TJournalIntent{File->Source, static_cast<uint64_t>(FileSizeOf(File->Source)),
+                              File->Command.OutputFile};
+    } catch (const std::exception&) { // gone: nothing to find again
+        return std::nullopt;
+    }
 }
 
 } // namespace
 
 TListJournalKeeper::TListJournalKeeper(TSourceListView& List, TCommonLib& Lib, const TAppFunc& Log,
-                                       std::function<bool()> Converting)
+                                       std::function<bool()> Converting,
+                                       std::function<const TPreparedFile*()> Underway,
+                                       bool TellFailures)
     : List(List), Lib(Lib), Log(Log), Converting(std::move(Converting)),
-      Writer(Lib.Folders.ListJournalFile(), [&Log](const std::string& Reason) {
-          Log.TryWriteLog("List journal not written: " + Reason);
-      }) {
+      Underway(std::move(Underway)),
+      Writer(Lib.Folders.ListJournalFile(),
+             [this, &Lib, &Log](const std::string& Reason) {
+                 Log.TryWriteLog("List journal " + Lib.Folders.ListJournalFile() +
+                                 " not written: " + Reason);
+                 QMetaObject::invokeMethod(
+                     this, [this, Text = FromEngineText(Reason)] { TellNotSaved(Text); },
+                     Qt::QueuedConnection);
+             }),
+      TellFailures(TellFailures) {
     Due.setSingleShot(true);
     connect(&Due, &QTimer::timeout, this, Handler(this, &TListJournalKeeper::Write));
     const QAbstractItemModel* Model = List.model();
@@ -60,11 +86,18 @@ void TListJournalKeeper::Offer() {
 void TListJournalKeeper::Restore(const TListJournal& Journal) {
     QStringList Files;
     std::unordered_map<std::string, const TJournalRow*> Kept;
-    for (const TJournalRow& Row : Journal.Rows) {
+    std::vector<TJournalRow> Rows = Journal.Rows;
+    for (TJournalRow& Row : Rows) {
         if (PathKindOf(Row.Path) == TPathKind::Missing) {
             Log.TryWriteLog("File of the restored list no longer exists: " + Row.Path);
             continue;
         }
+        if (std::filesystem::is_directory(Row.Path)) {
+            Log.TryWriteLog("Folder named by the restored list left out: " + Row.Path);
+            continue;
+        }
+        if (Journal.Intent) // the file converting when the program ended may be done
+            Row = WithIntendedOutput(std::move(Row), *Journal.Intent, Lib.Prober);
         if (Kept.emplace(Row.Path, &Row).second)
             Files << FromEngineText(Row.Path);
     }
@@ -101,10 +134,19 @@ void TListJournalKeeper::Write() {
     if (Closed)
         return;
     SinceWrite.restart();
-    if (List.RowCount() == 0)
+    if (List.RowCount() == 0) {
         Writer.PostRemoval();
-    else
-        Writer.Post(JournalOf(List.Rows(), Converting()));
+        return;
+    }
+    TListJournal Journal = JournalOf(List.Rows(), Converting());
+    Journal.Intent = IntentOf(Underway());
+    Journal.Saved = LocalTimeText("%Y-%m-%d %H:%M:%S");
+    Writer.Post(std::move(Journal));
+}
+
+void TListJournalKeeper::TellNotSaved(const QString& Reason) const {
+    if (TellFailures && !Closed)
+        Lib.ShowMessageBox("The list cannot be saved: " + Reason, 1);
 }
 
 void TListJournalKeeper::Close() {

@@ -164,8 +164,10 @@ void TFrmMainForm::FormShow() {
     }
     CustomProc->FillProfileControls();
     CustomProc->ApplyProfile();
-    Journal = std::make_unique<TListJournalKeeper>(*ui->dxTreeSourceFileInfo, *CommonLib, *AppFunc,
-                                                   [] { return CustomProc->Batch().Running(); });
+    Journal = std::make_unique<TListJournalKeeper>(
+        *ui->dxTreeSourceFileInfo, *CommonLib, *AppFunc,
+        [] { return CustomProc->Batch().Running(); }, [] { return CustomProc->Batch().Underway(); },
+        ApplicationServices.DataFolderProblem.empty()); // else told already
     // Asked once the window is on the screen.
     QTimer::singleShot(0, this, Handler(Journal.get(), &TListJournalKeeper::Offer));
 }
@@ -346,6 +348,11 @@ void TFrmMainForm::OpenFiles(const QStringList& Paths) {
 void TFrmMainForm::DropListJournal() {
     if (Journal)
         Journal->Close();
+}
+
+void TFrmMainForm::BatchFileChanged() {
+    if (Journal)
+        Journal->BatchChanged();
 }
 
 void TFrmMainForm::btnOpenFileClick() {

@@ -36,6 +36,8 @@ public:
     // The program ends without a close, as when a finished batch powers the
     // computer off: the list is not kept for the next start.
     void DropListJournal();
+    // The file a batch converts changed: the list's journal keeps it at once.
+    void BatchFileChanged();
 
     const std::unique_ptr<Ui::TFrmMainForm> ui;
     // The preview and its trim bar, built on the form's controls.

@@ -42,6 +42,7 @@ public:
     int PendingTimer = -1;    // milliseconds, -1 when none
     long long Now = 0;        // milliseconds
     int EncoderLooksLeft = 0; // how many more looks find an encoder
+    long long RunLasts = 0;   // milliseconds from the runner's start to its end
     bool ShowFolder = false, Shutdown = false, Active = true;
     std::map<std::string, TRunEnd> RunEnds; // by name; started and 0 when not given
     std::set<std::string> NoOutput;         // names whose encoder writes nothing
@@ -75,6 +76,7 @@ public:
     void StartRunner(const std::string&) override {
         Calls.push_back("run at " + std::to_string(Now));
         Running = Driver->Current();
+        RunStarted = Now;
     }
     void FreeRunner() override { Calls.push_back("free at " + std::to_string(Now)); }
     bool EncoderRunning() const override {
@@ -90,16 +92,22 @@ public:
     bool ProgramWindowActive() const override { return Active; }
     void NotifyDesktop(const std::string& Text) override { Calls.push_back("notify " + Text); }
     void StartTimer(int Milliseconds) override { PendingTimer = Milliseconds; }
+    void UnderwayChanged() override {
+        const TPreparedFile* File = Driver->Underway();
+        Calls.push_back(
+            "underway " + (File ? File->Source.substr(File->Source.rfind('/') + 1) : "none") +
+            " at " + std::to_string(Now) + ", " + std::to_string(Marks.size()) + " marked");
+    }
 
     // Lets time pass until the driver waits for nothing; the runner reports its
-    // end right after it starts, as a quick encoder would.
+    // end once it has run RunLasts, right after it starts as a quick encoder would.
     void RunToEnd(const std::function<void()>& AtEachStep = {}) {
         while (PendingTimer >= 0) {
             Now += std::exchange(PendingTimer, -1);
             if (AtEachStep)
                 AtEachStep();
             Driver->TimerElapsed();
-            if (Running) {
+            if (Running && Now - RunStarted >= RunLasts) {
                 const std::string Name = Running->Source.substr(Running->Source.rfind('/') + 1);
                 const TRunEnd End = RunEnds.contains(Name) ? RunEnds[Name] : TRunEnd{true, 0, {}};
                 if (End.Started && End.ExitCode == 0 && !NoOutput.contains(Name))
@@ -128,6 +136,7 @@ public:
 private:
     const TTempFolder& Temp;
     std::optional<TPreparedFile> Running;
+    long long RunStarted = 0;
 };
 
 // A batch over sources in a folder of its own, with its job and host.
@@ -177,6 +186,17 @@ TEST_F(Batch, CheckedRowsRunInTurnWithTheirPausesAndEndActions) {
     EXPECT_FALSE(Driver.Running());
 }
 
+// The journal hears of a file before its encoder starts, and of its mark as
+// soon as its encoder is gone, not after the wait for the encoder to appear.
+TEST_F(Batch, AFileIsToldBeforeItStartsAndMarkedAsSoonAsItsEncoderEnds) {
+    Rows({{true, "a.rm"}, {true, "b.rm"}});
+    Driver.ConvertFileList();
+    Host.RunToEnd();
+    EXPECT_THAT(Host.Only("underway"),
+                ElementsAre("underway a.rm at 0, 0 marked", "underway none at 2000, 1 marked",
+                            "underway b.rm at 5000, 1 marked", "underway none at 7000, 2 marked"));
+}
+
 TEST_F(Batch, StopDuringThePauseSkipsTheFileAndTheEndActionsOnce) {
     Rows({{true, "a.rm"}, {true, "b.rm"}});
     Host.ShowFolder = true;
@@ -212,6 +232,7 @@ TEST_F(Batch, StopWhileEncodingEndsAfterThatFile) {
         Rows({{true, "a.rm"}, {true, "b.rm"}});
         Host.ShowFolder = true;
         Host.EncoderLooksLeft = 5;
+        Host.RunLasts = 3300;
         Host.RunEnds["a.rm"] = {true, 137, {}}; // killed by the stop
         Driver.ConvertFileList();
         Host.RunToEnd([&] {

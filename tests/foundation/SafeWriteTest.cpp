@@ -3,6 +3,7 @@
 #include "ResourceLimit.h"
 #include "TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -66,14 +67,34 @@ TEST(SafeWrite, FailedWriteLeavesOldFileExactlyAsItWas) {
     EXPECT_TRUE(StrayFiles(Temp, "a.ini").empty());
 }
 
-TEST(SafeWrite, WritesThroughSymbolicLinkToItsTarget) {
+// The program's own files (settings, profiles, log, journal) are only ever
+// regular files of their own name: anything else at the name is refused at
+// once with its reason, and what it leads to stays untouched.
+TEST(SafeWrite, OwnFilesRefuseLinksPipesDevicesAndFolders) {
     TTempFolder Temp;
-    fs::create_directory(Temp.Path("real"));
-    const std::string Target = Temp.Write("real/a.ini", "old");
-    fs::create_symlink(Target, Temp.Path("link.ini"));
-    ReplaceFileContent(Temp.Path("link.ini"), "new");
-    EXPECT_TRUE(fs::is_symlink(Temp.Path("link.ini")));
-    EXPECT_EQ(Temp.Read("real/a.ini"), "new");
+    const std::string Elsewhere = Temp.Write("elsewhere.txt", "someone's");
+    ASSERT_EQ(mkfifo(Temp.Path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Temp.Path("zero"));
+    fs::create_symlink(Elsewhere, Temp.Path("link"));
+    fs::create_symlink(Temp.Path("nowhere"), Temp.Path("dangling"));
+    fs::create_directory(Temp.Path("folder"));
+    const std::pair<const char*, const char*> Cases[] = {
+        {"fifo", "It is not a regular file"}, {"zero", "It is a symbolic link"},
+        {"link", "It is a symbolic link"},    {"dangling", "It is a symbolic link"},
+        {"folder", "It is a folder"},
+    };
+    for (const auto& [Name, Reason] : Cases) {
+        const std::string Path = Temp.Path(Name);
+        EXPECT_THAT([&] { ReplaceFileContent(Path, "new"); },
+                    testing::ThrowsMessage<EFCreateError>(testing::EndsWith(Reason)));
+        EXPECT_THAT([&] { ReadOwnFile(Path, 1 << 20); },
+                    testing::ThrowsMessage<EFOpenError>(testing::EndsWith(Reason)));
+        EXPECT_EQ(AppendOwnFile(Path, "line\n"), Reason);
+    }
+    EXPECT_EQ(Temp.Read("elsewhere.txt"), "someone's");
+    EXPECT_FALSE(fs::exists(Temp.Path("nowhere")));
+    EXPECT_THAT([&] { ReadOwnFile(Elsewhere, 4); },
+                testing::ThrowsMessage<EFOpenError>(testing::EndsWith("File too large")));
 }
 
 // Runs Body in a child process of an ordinary user (nobody, when the test runs

@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -53,7 +57,10 @@ TEST(ListJournal, RefusesAnythingButAWholeJournalOfThisVersion) {
     const std::pair<std::string, const char*> Cases[] = {
         {"", "cut short"},
         {"[Settings]\nA=1\n", "not a list journal"},
-        {"Korvalin list journal\t2\nconverting\tno\nrows\t0\n", "another version of Korvalin (2)"},
+        {"Korvalin list journal\t3\nconverting\tno\nrows\t0\n", "another version of Korvalin (3)"},
+        {Whole.substr(0, Whole.size() - 2) + "0\n", "check does not match"},
+        {Whole.substr(0, Whole.rfind("check\t")), "cut short"},
+        {"Korvalin list journal\t2\nconverting\tno\nrows\t0\n", "when it was saved"},
         {Whole.substr(0, Whole.rfind("row\t")), "cut short"},
         {Head + Row + "rows\t2\n", "do not add up"},
         {Head + "rows\t0\n\n", "do not add up"},
@@ -75,7 +82,11 @@ TEST(ListJournal, RefusesAnythingButAWholeJournalOfThisVersion) {
             EXPECT_THAT(Error.what(), HasSubstr(Reason)) << Text;
         }
     }
-    EXPECT_TRUE(ReadJournalText(Head + "rows\t0\n").Rows.empty());
+    EXPECT_TRUE(ReadJournalText(Head + "rows\t0\n").Rows.empty()) << "the version before";
+    std::string Copied; // through a tool that ends lines CR LF
+    for (const char Letter : Whole)
+        Copied += Letter == '\n' ? "\r\n" : std::string(1, Letter);
+    EXPECT_EQ(ReadJournalText(Copied).Rows.size(), 3u);
 }
 
 // A file probed again comes back with its kept check, trim and mark; a row an
@@ -141,7 +152,38 @@ TEST(ListJournal, TheWriterLeavesTheNewestWholeAndRemovesItOnRequest) {
                            [&](const std::string& Why) { Failures.push_back(Why); });
     Failing.Post({false, {{"/b.rm"}}});
     Failing.Flush();
-    EXPECT_THAT(Failures, ElementsAre(HasSubstr("no-folder")));
+    EXPECT_THAT(Failures, ElementsAre("No such file or directory"));
+}
+
+// Anything but a regular file at the journal's name is set aside at the start
+// and refused by the writer, at once, and what it leads to stays untouched.
+TEST(ListJournal, ALinkPipeDeviceOrFolderAtItsNameIsSetAsideAndNeverWritten) {
+    TTempFolder Temp;
+    const std::string Elsewhere = Temp.Write("elsewhere.txt", "someone's");
+    const std::string Journal = Temp.Path("list-journal.txt");
+    const std::function<void()> Make[] = {
+        [&] { mkfifo(Journal.c_str(), 0600); },
+        [&] { std::filesystem::create_symlink("/dev/zero", Journal); },
+        [&] { std::filesystem::create_symlink(Elsewhere, Journal); },
+        [&] { std::filesystem::create_symlink(Temp.Path("nowhere"), Journal); },
+        [&] { std::filesystem::create_directory(Journal); },
+    };
+    for (const auto& MakeOne : Make) {
+        MakeOne();
+        std::vector<std::string> Failures;
+        {
+            TJournalWriter Writer(Journal,
+                                  [&](const std::string& Why) { Failures.push_back(Why); });
+            Writer.Post({true, {{"/a.rm"}}});
+        }
+        EXPECT_THAT(Failures, ElementsAre(testing::StartsWith("It is ")));
+        const TFoundJournal Found = FindJournal(Journal, Temp.Path("set-aside"));
+        EXPECT_FALSE(Found.Journal);
+        EXPECT_THAT(Found.Note, HasSubstr("set aside as " + Temp.Path("set-aside") + ", since"));
+        std::filesystem::remove_all(Temp.Path("set-aside"));
+    }
+    EXPECT_EQ(Temp.Read("elsewhere.txt"), "someone's");
+    EXPECT_FALSE(Temp.Exists("nowhere"));
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <atomic>
 #include <gmock/gmock.h>
 #include <set>
 #include <spawn.h>
+#include <thread>
 #include <unistd.h>
 
 using testing::Contains;
@@ -140,20 +142,11 @@ TEST_F(Batch, ClosingTheMainWindowEndsTheEncoderAndTheBatchWithoutAsking) {
     EXPECT_TRUE(ReadJournalText(Temp.Read("list-journal.txt")).Converting) << "kept for next time";
 }
 
-// The journal, once it tells that the first row was converted.
-bool FirstRowConvertedIn(const std::string& Journal) {
-    try {
-        const TListJournal Read = ReadJournalText(Journal);
-        return !Read.Rows.empty() && Read.Rows[0].Outcome.Kind == TFileOutcome::TKind::Converted;
-    } catch (const EUnreadableJournal&) {
-        return false; // not written yet
-    }
-}
-
-// The windows in a child process of the test, killed while the second of three
-// files converts: its encoder ends with it and leaves no partial file, and the
-// next start offers the list back with the converted row left out.
-TEST_F(Batch, AKilledWindowsEncoderEndsAndTheNextStartOffersTheRest) {
+// The windows in a child process of the test, killed the moment the first
+// file's output appears: the encoder ends with them and leaves no partial
+// file, and the next start offers the list back with that row done, so that
+// Convert makes no second copy of it.
+TEST_F(Batch, AWindowKilledAsAnOutputAppearsOffersTheRestBack) {
     const char* const ChildFolder = "KORVALIN_FOLDER_OF_KILLED_WINDOW";
     const QStringList Files = {QString::fromStdString(Media + "three_seconds_rv20_ac3.rm"),
                                QString::fromStdString(Media + "long_rv10_ac3.rm"),
@@ -163,29 +156,32 @@ TEST_F(Batch, AKilledWindowsEncoderEndsAndTheNextStartOffersTheRest) {
         StartWithFiles(Files);
         Main().edtOutputFolder->setText(QString(Folder) + "out");
         Click(Main().btnConvert);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return CustomProc->Batch().FileIndex() == 1 &&
-                       !frmConverting->StatusText().isEmpty() &&
-                       FirstRowConvertedIn(TTempFolder::ReadFile(Folders.ListJournalFile()));
-            },
-            60000));
-        std::puts("second file converting");
+        std::printf("converting %d\n", getpid());
         std::fflush(stdout);
         QTest::qWait(60000);
         FAIL() << "not killed";
     }
-    std::string Said;
+    const std::string First = Temp.Path("out/three_seconds_rv20_ac3.3gp");
+    std::atomic<pid_t> Window = 0;
+    std::atomic<bool> Ended = false;
+    std::thread Killer([&] { // looks far more often than the window writes its journal
+        while (!Ended && !(Window != 0 && std::filesystem::exists(First)))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!Ended)
+            kill(Window, SIGKILL);
+    });
     const TChildResult Child = RunChild(
         {"/proc/self/exe", std::string("--gtest_filter=Batch.") +
                                testing::UnitTest::GetInstance()->current_test_info()->name()},
         [&](pid_t Pid, const std::string& Output) {
-            if ((Said += Output).find("second file converting") != std::string::npos)
-                kill(Pid, SIGKILL);
+            if (Output.find("converting") != std::string::npos)
+                Window = Pid;
         },
         std::chrono::minutes(2),
         // The child's own folder goes with the test's.
         {std::string(ChildFolder) + "=" + Temp.Folder(), "TMPDIR=" + Temp.Folder()});
+    Ended = true;
+    Killer.join();
     ASSERT_EQ(Child.ExitCode, 128 + SIGKILL) << Child.Output;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ProcessNames(Temp.Path("out")); }, 5000));
     std::vector<std::string> Outputs;
@@ -197,12 +193,14 @@ TEST_F(Batch, AKilledWindowsEncoderEndsAndTheNextStartOffersTheRest) {
     Start();
     TSourceListView& List = *Main().dxTreeSourceFileInfo;
     ASSERT_TRUE(QTest::qWaitFor([&] { return List.RowCount() == 3; }, 20000));
-    EXPECT_THAT(Dialogs.Prompts, testing::ElementsAre("Korvalin was closed while converting. "
-                                                      "Restore the list?"));
+    ASSERT_EQ(Dialogs.Prompts.size(), 1u);
+    EXPECT_THAT(Dialogs.Prompts[0].toStdString(),
+                testing::StartsWith(
+                    "Korvalin ended unexpectedly while converting. Restore the list as saved at "));
     for (int Row = 0; Row < 3; ++Row)
         EXPECT_EQ(List.Row(Row)[FileNameColumn], Files[Row].toStdString());
-    EXPECT_EQ(List.Row(0)[CheckStatusColumn], "False");
-    EXPECT_EQ(List.Rows().Outcome(0).Output, Temp.Path("out/three_seconds_rv20_ac3.3gp"));
+    EXPECT_EQ(List.Row(0)[CheckStatusColumn], "False") << "done: no second copy";
+    EXPECT_EQ(List.Rows().Outcome(0).Output, First);
     for (const int Rest : {1, 2}) {
         EXPECT_EQ(List.Row(Rest)[CheckStatusColumn], "True");
         EXPECT_EQ(List.Rows().Outcome(Rest).Kind, TFileOutcome::TKind::None);

@@ -21,6 +21,7 @@
 
 using testing::Contains;
 using testing::ElementsAre;
+using testing::IsSupersetOf;
 using testing::Pair;
 
 namespace {
@@ -367,20 +368,24 @@ TEST_F(SourceList, AJournalFoundAtStartUpIsSetAsideOfferedOrDiscarded) {
     ReleaseApplication();
 
     const std::string Kept = File("b.rm").toStdString(), Gone = Temp.Path("gone.rm");
+    std::filesystem::create_directory(Temp.Path("folder.rm"));
     const std::string Journal = "Korvalin list journal\t1\nconverting\tno\n"
                                 "row\t0\t00:01:00\t00:02:00\tnone\t\t" +
                                 Kept +
                                 "\n"
                                 "row\t1\t00:00:00\t00:10:00\tnone\t\t" +
-                                Gone + "\nrows\t2\n";
+                                Gone + "\nrow\t1\t00:00:00\t00:10:00\tnone\t\t" +
+                                Temp.Path("folder.rm") + "\nrows\t3\n";
     Temp.Write("list-journal.txt", Journal);
     Dialogs.ConfirmAnswers = {true};
     Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return List().RowCount() == 1; }, 5000));
     EXPECT_THAT(List().Row(0), ElementsAre("False", Kept, "100 B", "00:10:00", "00:01:00",
                                            "00:02:00", "00:01:00"));
-    EXPECT_THAT(LogMessagesOf(Temp.Path("log.txt")),
-                Contains("File of the restored list no longer exists: " + Gone));
+    EXPECT_THAT(
+        LogMessagesOf(Temp.Path("log.txt")),
+        IsSupersetOf({"File of the restored list no longer exists: " + Gone,
+                      "Folder named by the restored list left out: " + Temp.Path("folder.rm")}));
     ReleaseApplication();
 
     Temp.Write("list-journal.txt", Journal);
@@ -388,8 +393,8 @@ TEST_F(SourceList, AJournalFoundAtStartUpIsSetAsideOfferedOrDiscarded) {
     Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Temp.Exists("list-journal.txt"); }, 5000));
     EXPECT_EQ(List().RowCount(), 0);
-    EXPECT_THAT(Dialogs.Prompts, testing::Each("Korvalin was closed with 2 files in the list. "
-                                               "Restore the list?"));
+    EXPECT_THAT(Dialogs.Prompts, testing::Each("Korvalin ended unexpectedly with 3 files in the "
+                                               "list. Restore the list?"));
     EXPECT_EQ(Dialogs.Prompts.size(), 2u);
 }
 

@@ -1,5 +1,7 @@
 #include "BatchDriver.h"
 
+#include <utility>
+
 namespace {
 
 // "Korvalin: 3 files converted", or "Korvalin: 2 of 3 files converted".
@@ -53,6 +55,8 @@ void TBatchDriver::NextFile() {
         ProgressTicks = 0;
         Host.ShowProgress();
         Step = TStep::BeforeFile;
+        Judged = false;
+        Host.UnderwayChanged(); // kept well before the encoder starts
         Host.StartTimer(PauseBeforeFile);
         return;
     }
@@ -91,18 +95,26 @@ void TBatchDriver::TimerElapsed() {
 void TBatchDriver::RunEnded(const TRunEnd& End) {
     LastRun = End;
     RunEndKnown = true;
+    JudgeFile(); // its output is whole or gone now, whatever else still runs
     if (Step == TStep::EncoderRunning && !Host.EncoderRunning())
         FinishFile();
 }
 
-void TBatchDriver::FinishFile() {
-    Host.FreeRunner();
+void TBatchDriver::JudgeFile() {
+    if (std::exchange(Judged, true))
+        return;
     ++Done;
     const TFileOutcome Outcome = Job.Judge(File, LastRun, Stopping);
     if (Outcome.Made() || (Stopping && Outcome.Kind == TFileOutcome::TKind::Stopped))
         Mark(FileRow, File.Source, Outcome); // the user's stop is no failure to report
     else
         NoteFailure(FileRow, File.Source, Outcome);
+    Host.UnderwayChanged();
+}
+
+void TBatchDriver::FinishFile() {
+    Host.FreeRunner();
+    JudgeFile();
     ++Index;
     NextFile();
 }

@@ -22,6 +22,9 @@ public:
     // the rows it takes, and the others keep how an earlier batch left them.
     virtual void MarkRow(int Row, const TFileOutcome& Outcome) = 0;
     virtual void ClearMarksOfCheckedRows() = 0;
+    // A file is about to start, or its row has been marked: what is underway
+    // changed, for the list's journal to keep at once.
+    virtual void UnderwayChanged() = 0;
     virtual void ShowWarning(const std::string& Text) = 0;
     // Shows the progress window with its per-file bar at 0 and disables the main window.
     virtual void ShowProgress() = 0;
@@ -93,12 +96,19 @@ public:
     int FileIndex() const { return Index; }
     // The file being converted, or the last one.
     const TPreparedFile& Current() const { return File; }
+    // The file whose encoder is about to start or runs, until its row is
+    // marked; none between files.
+    const TPreparedFile* Underway() const {
+        return Step != TStep::Idle && !Judged ? &File : nullptr;
+    }
     // Counts the files started, so that late output of a file is told apart.
     int FileSerial() const { return Serial; }
 
 private:
     enum class TStep { Idle, BeforeFile, EncoderStarting, EncoderRunning };
     void NextFile();
+    // Judges the file and marks its row, once, as soon as its encoder is gone.
+    void JudgeFile();
     void FinishFile();
     void EndBatch();
     // Marks the row with how its file ended, unless the row no longer holds
@@ -121,6 +131,7 @@ private:
     std::string LastOutputFolder; // of the last command built since the start
     bool Stopping = false;
     bool RunEndKnown = false;
+    bool Judged = true;
     TRunEnd LastRun;
     std::vector<std::string> FailedFiles;
 };

@@ -1,5 +1,6 @@
 #include "JournalWriter.h"
 
+#include "Errors.h"
 #include "FileSystem.h"
 
 #include <cerrno>
@@ -48,6 +49,9 @@ void TJournalWriter::Run(std::stop_token Stop) {
             else if (std::remove(FileName.c_str()) != 0 && errno != ENOENT)
                 ReplaceFileContent(FileName, JournalText({}));
             LastFailure.clear();
+        } catch (const EFCreateError& Error) {
+            if (Error.Reason() != std::exchange(LastFailure, Error.Reason()))
+                Failed(LastFailure);
         } catch (const std::exception& Error) {
             if (Error.what() != std::exchange(LastFailure, Error.what()))
                 Failed(LastFailure);

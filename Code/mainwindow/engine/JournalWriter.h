@@ -15,8 +15,9 @@
 // of the old file, or the file is removed, and never one after a later one.
 class TJournalWriter {
 public:
-    // Failed is called on the writer's thread with the reason in words; the
-    // same reason again is not repeated until a write succeeds.
+    // Failed is called on the writer's thread with the reason in words, as
+    // "No space left on device"; the same reason again is not repeated until
+    // a write succeeds.
     TJournalWriter(std::string FileName, std::function<void(const std::string&)> Failed);
     // Writes what is still waiting, then ends the thread.
     ~TJournalWriter();

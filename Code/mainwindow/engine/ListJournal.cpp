@@ -1,17 +1,21 @@
 #include "ListJournal.h"
 
+#include "DurationProbe.h"
+#include "EvcContract.h"
 #include "FileSystem.h"
+#include "StrFunc.h"
 #include "TimeTexts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 namespace {
 
 const std::string Signature = "Korvalin list journal\t";
-const std::string Version = "1";
+// 2 adds the time saved, the file being converted and the check.
+const std::string Version = "2", FormerVersion = "1";
 // A row's mark: none, a tick with the output, or a warning with the reason.
 const char* const NoOutcomeWord = "none";
 const char* const ConvertedWord = "converted";
@@ -91,6 +95,32 @@ std::string_view NextLine(std::string_view& Text) {
     return Line;
 }
 
+// The text with its line ends as written: a journal copied through a tool
+// that ends lines CR LF reads the same. Every CR of a row is escaped.
+std::string WithLineFeeds(const std::string& Text) {
+    std::string Fed;
+    Fed.reserve(Text.size());
+    for (size_t Place = 0; Place < Text.size(); ++Place)
+        if (Text[Place] != '\r' || Place + 1 >= Text.size() || Text[Place + 1] != '\n')
+            Fed += Text[Place];
+    return Fed;
+}
+
+uint64_t SizeOf(std::string_view Text) {
+    uint64_t Size = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Size);
+    if (Error != std::errc() || End != Text.data() + Text.size() || Text.empty())
+        throw EUnreadableJournal("the file being converted is not in the journal's form");
+    return Size;
+}
+
+TJournalIntent IntentOf(std::string_view Line) {
+    const std::vector<std::string_view> Field = Fields(Line);
+    if (Field.size() != 4 || Field[0] != "intent")
+        throw EUnreadableJournal("the file being converted is not in the journal's form");
+    return {Unescaped(Field[3]), SizeOf(Field[1]), Unescaped(Field[2])};
+}
+
 // A time as the list writes it; any other is not the list's.
 std::string CheckedTime(std::string_view Text) {
     if (!IsListTime(Text))
@@ -128,9 +158,16 @@ TListJournal JournalOf(const TSourceRowStore& Rows, bool Converting) {
 }
 
 std::string JournalText(const TListJournal& Journal) {
-    std::string Text =
-        Signature + Version + "\nconverting\t" + (Journal.Converting ? "yes" : "no") + "\n";
+    std::string Text = Signature + Version + "\nconverting\t" +
+                       (Journal.Converting ? "yes" : "no") + "\nsaved\t" + Journal.Saved + "\n";
     Text.reserve(Text.size() + Journal.Rows.size() * 96);
+    if (const std::optional<TJournalIntent>& Intent = Journal.Intent) {
+        Text += "intent\t" + std::to_string(Intent->SourceSize) + '\t';
+        AppendEscaped(Text, Intent->Output);
+        Text += '\t';
+        AppendEscaped(Text, Intent->Source);
+        Text += '\n';
+    }
     for (const TJournalRow& Row : Journal.Rows) {
         Text += Row.Checked ? "row\t1\t" : "row\t0\t";
         Text += Row.StartTime + '\t' + Row.EndTime + '\t';
@@ -144,43 +181,58 @@ std::string JournalText(const TListJournal& Journal) {
         AppendEscaped(Text, Row.Path);
         Text += '\n';
     }
-    return Text + "rows\t" + std::to_string(Journal.Rows.size()) + "\n";
+    Text += "rows\t" + std::to_string(Journal.Rows.size()) + "\n";
+    return Text + "check\t" + StableDigest(Text) + "\n";
 }
 
-TListJournal ReadJournalText(const std::string& Text) {
+TListJournal ReadJournalText(const std::string& Written) {
+    const std::string Text = WithLineFeeds(Written);
     std::string_view Rest = Text;
     const std::string_view Header = NextLine(Rest);
     if (!Header.starts_with(Signature))
         throw EUnreadableJournal("it is not a list journal");
-    if (Header.substr(Signature.size()) != Version)
+    const std::string_view Form = Header.substr(Signature.size());
+    if (Form != Version && Form != FormerVersion)
         throw EUnreadableJournal("it was written by another version of Korvalin (" +
-                                 std::string(Header.substr(Signature.size())) + ")");
+                                 std::string(Form) + ")");
+    const bool Checked = Form == Version;
     const std::string_view Converting = NextLine(Rest);
     if (Converting != "converting\tyes" && Converting != "converting\tno")
         throw EUnreadableJournal("it does not say whether a batch was running");
     TListJournal Journal{Converting.ends_with("yes"), {}};
+    if (Checked) {
+        const std::string_view Saved = NextLine(Rest);
+        if (!Saved.starts_with("saved\t"))
+            throw EUnreadableJournal("it does not say when it was saved");
+        Journal.Saved = Saved.substr(6);
+    }
     std::string_view Line = NextLine(Rest);
+    if (Checked && Line.starts_with("intent\t")) {
+        Journal.Intent = IntentOf(Line);
+        Line = NextLine(Rest);
+    }
     for (; !Line.starts_with("rows\t"); Line = NextLine(Rest))
         Journal.Rows.push_back(RowOf(Line));
     // The count closes the journal: a file cut short is never taken for a shorter list.
-    if (Line.substr(5) != std::to_string(Journal.Rows.size()) || !Rest.empty())
+    if (Line.substr(5) != std::to_string(Journal.Rows.size()))
+        throw EUnreadableJournal("its rows do not add up");
+    if (Checked) {
+        const size_t Counted = Text.size() - Rest.size();
+        if (NextLine(Rest) != "check\t" + StableDigest(std::string_view(Text).substr(0, Counted)))
+            throw EUnreadableJournal("its check does not match its content");
+    }
+    if (!Rest.empty())
         throw EUnreadableJournal("its rows do not add up");
     return Journal;
 }
 
 TFoundJournal FindJournal(const std::string& FileName, const std::string& SetAsideName) {
-    const TPathKind Kind = PathKindOf(FileName);
-    if (Kind == TPathKind::Missing)
+    std::error_code Missing;
+    if (std::filesystem::symlink_status(FileName, Missing).type() ==
+        std::filesystem::file_type::not_found)
         return {};
     try {
-        if (Kind != TPathKind::RegularFile) // a pipe would hold the start for ever
-            throw EUnreadableJournal("it is not a regular file");
-        if (FileSizeOf(FileName) > LargestJournal)
-            throw EUnreadableJournal("it is far too large");
-        std::ifstream File(FileName, std::ios::binary);
-        if (!File)
-            throw EUnreadableJournal("it cannot be opened");
-        return {ReadJournalText(std::string(std::istreambuf_iterator<char>(File), {})), {}};
+        return {ReadJournalText(ReadOwnFile(FileName, LargestJournal)), {}};
     } catch (const std::exception& Unreadable) {
         std::error_code Failed;
         std::filesystem::rename(FileName, SetAsideName, Failed);
@@ -204,4 +256,19 @@ std::pair<TRowCells, TFileOutcome> RestoredRow(TRowCells Fresh, const TJournalRo
     const bool Done = BatchInterrupted && Outcome.Made();
     Fresh[CheckStatusColumn] = Kept.Checked && !Done ? "True" : "False";
     return {std::move(Fresh), std::move(Outcome)};
+}
+
+TJournalRow WithIntendedOutput(TJournalRow Kept, const TJournalIntent& Intent,
+                               const IDurationProber& Prober) {
+    const bool SameSource = Kept.Path == Intent.Source && IsRegularFile(Intent.Source) &&
+                            FileSizeOf(Intent.Source) == static_cast<int64_t>(Intent.SourceSize);
+    if (!SameSource || Kept.Outcome.Kind != TFileOutcome::TKind::None ||
+        !IsRegularFile(Intent.Output))
+        return Kept;
+    const double Seconds = static_cast<double>(Prober.ProbeMilliseconds(Intent.Output)) / 1000;
+    const double Cut =
+        static_cast<double>(SecondsOfTimeText(Kept.EndTime) - SecondsOfTimeText(Kept.StartTime));
+    if (evc::HoldsWhole(Cut, Seconds))
+        Kept.Outcome = {TFileOutcome::TKind::Converted, Intent.Output};
+    return Kept;
 }
