@@ -15,17 +15,19 @@
 #include <functional>
 
 // The windows on a program folder of the benchmark's own, with the real
-// duration probe (or the one given) and a system that acts on nothing.
+// duration probe (or the one given), the dialogs given or real ones, and a
+// system that acts on nothing.
 class TBenchProgram {
 public:
     explicit TBenchProgram(const std::filesystem::path& Folder,
-                           const IDurationProber* Prober = nullptr) {
+                           const IDurationProber* Prober = nullptr,
+                           IUserDialogs* OwnDialogs = nullptr) {
         std::filesystem::create_directories(Folder / "Config");
         for (const std::string& Library : CompanionLibraries) // installed beside it
             std::filesystem::copy_file(KORVALIN_DIST + Library, Folder / Library);
         ApplicationServices = {TAppFolders(Folder.string() + "/"),
                                {},
-                               &Dialogs,
+                               OwnDialogs ? OwnDialogs : &Dialogs,
                                &System,
                                Prober ? Prober : &RealProber,
                                [](IOutputDispatcher& Dispatcher, IMediaGraphListener& Listener) {

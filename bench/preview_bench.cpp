@@ -1,9 +1,12 @@
 // The preview's costs, on the offscreen platform with a 320 x 240 clip and no
 // sound output: the idle main window's processor time, the time from Play to
 // the first picture, the processor time and memory while it plays, and how far
-// an exact seek lands from where it was sent.
+// an exact seek lands from where it was sent. Given a long sound file, it
+// also adds that file to the list and plays it in the preview, and prints
+// the longest time the user-interface thread went without turning its event
+// loop until its waveform is drawn.
 //
-//   build/bench/preview_bench
+//   build/bench/preview_bench [LONG_SOUND_FILE]
 #include "BenchFiles.h"
 #include "BenchProgram.h"
 #include "KorvalinApplication.h"
@@ -56,11 +59,11 @@ long ResidentKilobytes(const char* Field) {
     return 0;
 }
 
-// Runs the event loop until Done, for ten seconds at the most; false when Done never came.
+// Runs the event loop until Done, for a minute at the most; false when Done never came.
 bool RunEventLoopUntil(const std::function<bool()>& Done) {
     QElapsedTimer Clock;
     Clock.start();
-    while (!Done() && Clock.elapsed() < 10000)
+    while (!Done() && Clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     return Done();
 }
@@ -126,6 +129,20 @@ int main(int argc, char** argv) {
     std::printf("previewing 320x240 at 25 fps: %.1f%% of one core, peak resident %ld MB\n", Playing,
                 Resident / 1024);
     std::printf("exact seeks: worst miss %.1f ms (one frame is 40 ms)\n", WorstSeekMiss(Clip));
+    if (argc > 1) {
+        TSourceListView& List = *Main.dxTreeSourceFileInfo;
+        TEventLoopWatch Watch;
+        Watch.Start();
+        Clock.restart();
+        CommonLib->AddSourceFiles(List, {QString(argv[1])});
+        RunEventLoopUntil([&] { return List.RowCount() == 2; });
+        List.setCurrentIndex(List.model()->index(1, 1));
+        Main.btnPlay->click();
+        const bool Drawn = RunEventLoopUntil([&] { return Main.DSVideoWindowEx1->HasWaveform(); });
+        std::printf("%s: waveform %s after %lld ms; longest event-loop gap %.1f ms\n", argv[1],
+                    Drawn ? "drawn" : "not drawn", static_cast<long long>(Clock.elapsed()),
+                    Watch.LongestGapMilliseconds());
+    }
     fs::remove_all(Folder);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "Unit_CommonLib.h"
 
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <algorithm>
 #include <filesystem>
 #include <unordered_map>
@@ -70,14 +71,26 @@ TListJournalKeeper::TListJournalKeeper(TSourceListView& List, TCommonLib& Lib, c
 }
 
 void TListJournalKeeper::Offer() {
+    // Read on a thread of its own: a journal of a long list would hold the window.
+    Reader = std::jthread([this, File = Lib.Folders.ListJournalFile(),
+                           Aside = Lib.Folders.SetAsideListJournalFile()] {
+        TFoundJournal Found = FindJournal(File, Aside);
+        QMetaObject::invokeMethod(
+            this, [this, Found = std::move(Found)]() mutable { OfferFound(std::move(Found)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TListJournalKeeper::OfferFound(TFoundJournal Found) {
+    // The rows of a long list take a while to free, which a worker does.
+    const auto Free = qScopeGuard(
+        [&Found] { QThreadPool::globalInstance()->start([Rows = std::move(Found.Journal)] {}); });
     // Whatever comes back, the journal follows the list from here on; after a
     // restore that stopped with an error, from the list's next change.
     const auto Keep = qScopeGuard([this] { Keeping = true; });
-    const TFoundJournal Found =
-        FindJournal(Lib.Folders.ListJournalFile(), Lib.Folders.SetAsideListJournalFile());
     if (!Found.Note.empty())
         Log.TryWriteLog(Found.Note);
-    if (Found.Journal && !Found.Journal->Rows.empty() &&
+    if (!Closed && Found.Journal && !Found.Journal->Rows.empty() &&
         Lib.Dialogs.Confirm(RestoreQuestion(*Found.Journal)))
         Restore(*Found.Journal);
     Write();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <thread>
 
 class TAppFunc;
 class TCommonLib;
@@ -28,9 +29,10 @@ public:
                        std::function<bool()> Converting,
                        std::function<const TPreparedFile*()> Underway, bool TellFailures);
 
-    // Asks whether the list of a journal found at start-up comes back, and
-    // brings it back on Yes; then the journal follows the list. A journal that
-    // cannot be read is set aside with a line in the log.
+    // Reads a journal found at start-up on a thread of its own, then asks
+    // whether its list comes back, and brings it back on Yes; then the journal
+    // follows the list. A journal that cannot be read is set aside with a line
+    // in the log.
     void Offer();
     // True until Offer is done: files handed in from outside wait till then.
     bool Offering() const { return !Keeping && !Closed; }
@@ -46,6 +48,7 @@ public:
 private:
     void Changed();
     void Write();
+    void OfferFound(TFoundJournal Found);
     void Restore(const TListJournal& Journal);
     void TellNotSaved(const QString& Reason) const;
 
@@ -60,4 +63,5 @@ private:
     bool Keeping = false;
     bool Closed = false;
     const bool TellFailures;
+    std::jthread Reader; // last: joined before the rest goes
 };

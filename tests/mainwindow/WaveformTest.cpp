@@ -1,4 +1,5 @@
 #include "Waveform.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,14 @@ TEST(Waveform, TheToneStandsWhereItPlaysAndSilenceLiesFlat) {
             EXPECT_LT(Levels[Column], 0.05) << Second;
         }
     }
+    // Cut off after four of its six seconds, the file is drawn over those four.
+    TTempFolder Temp;
+    const std::string Whole = TTempFolder::ReadFile(Media + "silence_tone_silence_ac3.rm");
+    const std::vector<float> Cut =
+        ReadWaveform(Temp.Write("cut.rm", Whole.substr(0, Whole.size() * 2 / 3)), 100);
+    ASSERT_EQ(Cut.size(), 100u);
+    EXPECT_LT(Cut[40], 0.05) << "1.6 s, not the 2.4 s of the header's length";
+    EXPECT_GT(Cut[75], 0.8);
     EXPECT_FALSE(ReadWaveform(Media + "sound_only_ac3.rm", 1000).empty()) << "more columns "
                                                                              "than packets";
     EXPECT_TRUE(ReadWaveform(Media + "empty_real144.ra", 100).empty());

@@ -361,10 +361,15 @@ TEST_F(SourceList, CodecErrorDialogNamesTheFilesAndOffersItsHelpPage) {
 TEST_F(SourceList, AJournalFoundAtStartUpIsSetAsideOfferedOrDiscarded) {
     Temp.Write("list-journal.txt", "Korvalin list journal\t7\n");
     Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Temp.Exists("list-journal.unreadable.txt"); }, 5000));
-    EXPECT_THAT(LogMessagesOf(Temp.Path("log.txt")),
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return testing::Value(
+                LogMessagesOf(Temp.Path("log.txt")),
                 Contains(testing::HasSubstr("list-journal.unreadable.txt, since it was written by "
                                             "another version of Korvalin (7)")));
+        },
+        5000));
+    EXPECT_TRUE(Temp.Exists("list-journal.unreadable.txt"));
     ReleaseApplication();
 
     const std::string Kept = File("b.rm").toStdString(), Gone = Temp.Path("gone.rm");

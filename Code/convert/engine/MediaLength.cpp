@@ -128,6 +128,10 @@ int64_t RateLength(const AVFormatContext& Context, const TRun& Run, int64_t Data
 TMediaLength MeasureMediaLength(AVFormatContext& Context) {
     if (const int64_t Length = HeaderLength(Context); Length > 0)
         return {Length, false};
+    return MeasureLastPacketsLength(Context);
+}
+
+TMediaLength MeasureLastPacketsLength(AVFormatContext& Context) {
     const int64_t DataStart = avio_tell(Context.pb);
     const int64_t Size = avio_size(Context.pb);
     if (DataStart < 0 || Size <= DataStart)

@@ -22,7 +22,11 @@ struct TMediaLength {
 // input at the start of its media data.
 TMediaLength MeasureMediaLength(AVFormatContext& Context);
 
-// The same, or else, for RealAudio's own files, which hold no packet headers,
+// The length the time stamps of the last packets tell, whatever the header
+// says: a file cut off holds less than its header claims. The same call rules.
+TMediaLength MeasureLastPacketsLength(AVFormatContext& Context);
+
+// The same as MeasureMediaLength, or else, for RealAudio's own files, which hold no packet headers,
 // the length FFmpeg estimates from the bit rate as it reads the streams
 // (untimed, since such a file cannot be sought by time).
 // Reads the streams, as avformat_find_stream_info does; false when it cannot.

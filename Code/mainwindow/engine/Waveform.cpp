@@ -1,6 +1,7 @@
 #include "Waveform.h"
 
 #include "LocalMedia.h"
+#include "MediaLength.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,7 @@ std::vector<float> ReadWaveform(const std::string& Path, size_t Columns, std::st
     const std::function<bool()> Stopped = [&] { return Stop.stop_requested(); };
     const TMediaInput Context = Columns == 0 ? TMediaInput() : OpenLocalMedia(Path, Stopped);
     const AVCodec* Codec = nullptr;
+    const TMediaLength Held = Context ? MeasureLastPacketsLength(*Context) : TMediaLength();
     if (!Context || avformat_find_stream_info(Context.get(), nullptr) < 0 || Context->duration <= 0)
         return {};
     const int Stream = av_find_best_stream(Context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &Codec, 0);
@@ -67,7 +69,11 @@ std::vector<float> ReadWaveform(const std::string& Path, size_t Columns, std::st
         avcodec_open2(Decoder.get(), Codec, nullptr) < 0)
         return {};
 
-    const double Seconds = static_cast<double>(Context->duration) / AV_TIME_BASE;
+    // A file cut off is drawn over what it holds, not over what its header claims.
+    const double Seconds = static_cast<double>(Held.Microseconds > 0 && !Held.Untimed
+                                                   ? std::min(Held.Microseconds, Context->duration)
+                                                   : Context->duration) /
+                           AV_TIME_BASE;
     const double Start =
         Sound.start_time == AV_NOPTS_VALUE ? 0 : Sound.start_time * av_q2d(Sound.time_base);
     std::vector<float> Levels(Columns, 0);
