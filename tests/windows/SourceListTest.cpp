@@ -355,6 +355,22 @@ TEST_F(SourceList, CodecErrorDialogNamesTheFilesAndOffersItsHelpPage) {
     EXPECT_FALSE(Dialog.isVisible());
 }
 
+// A journal that can no longer be written is told once, with the reason,
+// however often the list changes after.
+TEST_F(SourceList, AJournalThatCannotBeWrittenIsToldOnce) {
+    Start();
+    CommonLib->AddSourceFiles(List(), {File("b.rm")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Temp.Exists("list-journal.txt"); }, 5000));
+    std::filesystem::remove(Temp.Path("list-journal.txt"));
+    std::filesystem::create_directory(Temp.Path("list-journal.txt")); // as a full disk refuses
+    for (const char* Name : {"a.rm", "c.rm", "talk.ra"}) {
+        CommonLib->AddSourceFiles(List(), {File(Name)});
+        QTest::qWait(1100); // past the journal's next write
+    }
+    ASSERT_EQ(Dialogs.Messages.size(), 1u);
+    EXPECT_EQ(Dialogs.Messages[0].first, "The list cannot be saved: It is a folder");
+}
+
 // A journal found at start-up: one that cannot be read is set aside with a
 // line in the log and nothing asked; a list is offered back, with a gone file
 // named in the log and left out, or on No discarded.
