@@ -5,6 +5,7 @@
 #include "StrFunc.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -47,9 +48,11 @@ std::vector<std::string> SplitLines(const std::string& Content) {
 }
 
 TIniFile32::TIniFile32(std::string FileName) : Path(std::move(FileName)) {
-    // A link to a file is refused with its reason; writing refuses anything
-    // but a regular file too.
-    if (PathKindOf(Path) == TPathKind::RegularFile)
+    // Only a regular file of its own name is read; a link or anything else at
+    // the name reads as empty, and writing it says why.
+    std::error_code Unknown;
+    if (std::filesystem::symlink_status(Path, Unknown).type() ==
+        std::filesystem::file_type::regular)
         LoadLines();
 }
 

@@ -28,7 +28,8 @@ QString RestoreQuestion(const TListJournal& Journal) {
     // The time tells a list saved before the journal could no longer be written.
     const QString Saved =
         Journal.Saved.empty() ? "" : " as saved at " + FromEngineText(Journal.Saved);
-    return "Korvalin ended unexpectedly " + Ended + ". Restore the list" + Saved + "?";
+    return QString(Journal.Closed ? "Korvalin was closed " : "Korvalin ended unexpectedly ") +
+           Ended + ". Restore the list" + Saved + "?";
 }
 
 // What the journal keeps of the file a batch converts.
@@ -90,22 +91,31 @@ void TListJournalKeeper::OfferFound(TFoundJournal Found) {
     const auto Keep = qScopeGuard([this] { Keeping = true; });
     if (!Found.Note.empty())
         Log.TryWriteLog(Found.Note);
-    if (!Closed && Found.Journal && !Found.Journal->Rows.empty() &&
-        Lib.Dialogs.Confirm(RestoreQuestion(*Found.Journal)))
-        Restore(*Found.Journal);
+    if (Found.Journal && Converting()) { // begun while a long journal was read: kept aside
+        std::error_code Failed;
+        std::filesystem::rename(Lib.Folders.ListJournalFile(),
+                                Lib.Folders.SetAsideListJournalFile(), Failed);
+        Log.TryWriteLog(
+            "List journal not offered, since a batch had begun; " +
+            (Failed ? "it is replaced" : "set aside as " + Lib.Folders.SetAsideListJournalFile()));
+    } else if (!Closed && Found.Journal && !Found.Journal->Rows.empty() &&
+               Lib.Dialogs.Confirm(RestoreQuestion(*Found.Journal))) {
+        Restore(std::move(*Found.Journal));
+    }
     Write();
 }
 
-void TListJournalKeeper::Restore(const TListJournal& Journal) {
+void TListJournalKeeper::Restore(TListJournal Journal) {
     QStringList Files;
     std::unordered_map<std::string, const TJournalRow*> Kept;
-    std::vector<TJournalRow> Rows = Journal.Rows;
-    for (TJournalRow& Row : Rows) {
-        if (PathKindOf(Row.Path) == TPathKind::Missing) {
+    for (TJournalRow& Row : Journal.Rows) {
+        std::error_code Unknown;
+        const auto Kind = std::filesystem::status(Row.Path, Unknown).type();
+        if (Kind == std::filesystem::file_type::not_found) {
             Log.TryWriteLog("File of the restored list no longer exists: " + Row.Path);
             continue;
         }
-        if (std::filesystem::is_directory(Row.Path)) {
+        if (Kind == std::filesystem::file_type::directory) {
             Log.TryWriteLog("Folder named by the restored list left out: " + Row.Path);
             continue;
         }
@@ -143,6 +153,10 @@ void TListJournalKeeper::Changed() {
 }
 
 void TListJournalKeeper::Write() {
+    WriteJournal(false);
+}
+
+void TListJournalKeeper::WriteJournal(bool Closing) {
     Due.stop();
     if (Closed)
         return;
@@ -154,6 +168,7 @@ void TListJournalKeeper::Write() {
     TListJournal Journal = JournalOf(List.Rows(), Converting());
     Journal.Intent = IntentOf(Underway());
     Journal.Saved = LocalTimeText("%Y-%m-%d %H:%M:%S");
+    Journal.Closed = Closing;
     Writer.Post(std::move(Journal));
 }
 
@@ -166,7 +181,7 @@ void TListJournalKeeper::Close() {
     if (Closed)
         return;
     if (Keeping && Converting())
-        Write(); // the rows the batch has done so far, for the next start to leave out
+        WriteJournal(true); // the rows the batch has done so far, for the next start to leave out
     else if (Keeping)
         Writer.PostRemoval();
     // A journal still waiting for its answer stays for the next start.

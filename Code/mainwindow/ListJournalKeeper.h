@@ -36,10 +36,11 @@ public:
     void Offer();
     // True until Offer is done: files handed in from outside wait till then.
     bool Offering() const { return !Keeping && !Closed; }
-    // The batch began or ended, or its file changed.
+    // The batch began or ended, or its file changed: written at the loop's
+    // next turn, once for all that changed in this one.
     void BatchChanged() {
-        if (Keeping)
-            Write();
+        if (Keeping && !Closed)
+            Due.start(0);
     }
     // The program closes: with a batch running the journal is kept for the
     // next start, otherwise removed. Later changes are not written.
@@ -49,7 +50,8 @@ private:
     void Changed();
     void Write();
     void OfferFound(TFoundJournal Found);
-    void Restore(const TListJournal& Journal);
+    void Restore(TListJournal Journal);
+    void WriteJournal(bool Closing);
     void TellNotSaved(const QString& Reason) const;
 
     TSourceListView& List;

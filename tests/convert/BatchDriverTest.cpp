@@ -42,7 +42,6 @@ public:
     int PendingTimer = -1;    // milliseconds, -1 when none
     long long Now = 0;        // milliseconds
     int EncoderLooksLeft = 0; // how many more looks find an encoder
-    long long RunLasts = 0;   // milliseconds from the runner's start to its end
     bool ShowFolder = false, Shutdown = false, Active = true;
     std::map<std::string, TRunEnd> RunEnds; // by name; started and 0 when not given
     std::set<std::string> NoOutput;         // names whose encoder writes nothing
@@ -76,7 +75,6 @@ public:
     void StartRunner(const std::string&) override {
         Calls.push_back("run at " + std::to_string(Now));
         Running = Driver->Current();
-        RunStarted = Now;
     }
     void FreeRunner() override { Calls.push_back("free at " + std::to_string(Now)); }
     bool EncoderRunning() const override {
@@ -100,14 +98,14 @@ public:
     }
 
     // Lets time pass until the driver waits for nothing; the runner reports its
-    // end once it has run RunLasts, right after it starts as a quick encoder would.
+    // end right after it starts, as a quick encoder would.
     void RunToEnd(const std::function<void()>& AtEachStep = {}) {
         while (PendingTimer >= 0) {
             Now += std::exchange(PendingTimer, -1);
             if (AtEachStep)
                 AtEachStep();
             Driver->TimerElapsed();
-            if (Running && Now - RunStarted >= RunLasts) {
+            if (Running) {
                 const std::string Name = Running->Source.substr(Running->Source.rfind('/') + 1);
                 const TRunEnd End = RunEnds.contains(Name) ? RunEnds[Name] : TRunEnd{true, 0, {}};
                 if (End.Started && End.ExitCode == 0 && !NoOutput.contains(Name))
@@ -136,7 +134,6 @@ public:
 private:
     const TTempFolder& Temp;
     std::optional<TPreparedFile> Running;
-    long long RunStarted = 0;
 };
 
 // A batch over sources in a folder of its own, with its job and host.
@@ -232,7 +229,6 @@ TEST_F(Batch, StopWhileEncodingEndsAfterThatFile) {
         Rows({{true, "a.rm"}, {true, "b.rm"}});
         Host.ShowFolder = true;
         Host.EncoderLooksLeft = 5;
-        Host.RunLasts = 3300;
         Host.RunEnds["a.rm"] = {true, 137, {}}; // killed by the stop
         Driver.ConvertFileList();
         Host.RunToEnd([&] {

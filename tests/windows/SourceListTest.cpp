@@ -414,8 +414,8 @@ TEST_F(SourceList, AJournalFoundAtStartUpIsSetAsideOfferedOrDiscarded) {
     Start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Temp.Exists("list-journal.txt"); }, 5000));
     EXPECT_EQ(List().RowCount(), 0);
-    EXPECT_THAT(Dialogs.Prompts, testing::Each("Korvalin ended unexpectedly with 3 files in the "
-                                               "list. Restore the list?"));
+    EXPECT_THAT(Dialogs.Prompts, testing::Each("Korvalin was closed with 3 files in the list. "
+                                               "Restore the list?"));
     EXPECT_EQ(Dialogs.Prompts.size(), 2u);
 }
 

@@ -1,5 +1,7 @@
 #include "BatchDriver.h"
 
+#include "EvcContract.h"
+
 #include <utility>
 
 namespace {
@@ -95,7 +97,11 @@ void TBatchDriver::TimerElapsed() {
 void TBatchDriver::RunEnded(const TRunEnd& End) {
     LastRun = End;
     RunEndKnown = true;
-    JudgeFile(); // its output is whole or gone now, whatever else still runs
+    // An output is whole once its encoder has ended, whatever else still
+    // runs; what a failed or stopped encoder leaves is cleared only when all
+    // are gone.
+    if (End.Started && (End.ExitCode == 0 || End.ExitCode == evc::IncompleteExitCode))
+        JudgeFile();
     if (Step == TStep::EncoderRunning && !Host.EncoderRunning())
         FinishFile();
 }

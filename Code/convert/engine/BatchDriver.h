@@ -107,7 +107,7 @@ public:
 private:
     enum class TStep { Idle, BeforeFile, EncoderStarting, EncoderRunning };
     void NextFile();
-    // Judges the file and marks its row, once, as soon as its encoder is gone.
+    // Judges the file and marks its row, once.
     void JudgeFile();
     void FinishFile();
     void EndBatch();

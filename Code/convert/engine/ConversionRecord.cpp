@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <string_view>
-#include <unordered_set>
 
 // Keys in the order written, so that a line reads from its start to its end.
 using json = nlohmann::ordered_json;

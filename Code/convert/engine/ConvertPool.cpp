@@ -24,14 +24,20 @@ void Count(const TConversionEntry& Entry, TRunTotals& Totals) {
 
 // A file that could not be converted for an unforeseen reason is recorded as
 // failed with it; the other files go on.
-TJobEnd Convert(const TConvertJob& Job, const std::string& Source, TRunControl& Control) {
+TJobEnd Convert(const TConvertJob& Job, const std::string& Source, TRunControl& Control,
+                const std::string& RecordFile) {
     try {
         return Job.Convert(Source, Control);
     } catch (const std::exception& Error) {
-        TConversionEntry Entry;
-        Entry.Source = Source;
-        Entry.Outcome = {TFileOutcome::TKind::Failed, {}, Error.what()};
-        return {Entry, {}};
+        TJobEnd End;
+        End.Entry.Source = Source;
+        End.Entry.Outcome = {TFileOutcome::TKind::Failed, {}, Error.what()};
+        try {
+            AppendRecordLine(RecordFile, RecordLine(End.Entry));
+        } catch (const std::system_error& Unrecorded) {
+            End.RecordError = Unrecorded.what();
+        }
+        return End;
     }
 }
 
@@ -59,7 +65,7 @@ TRunTotals TConvertPool::Run(const std::vector<std::string>& Sources, int Jobs,
                               Progress, StopSignal);
         for (size_t Index;
              !Stopping && !RecordBroken && StopSignal == 0 && (Index = Next++) < Sources.size();) {
-            const TJobEnd End = Convert(Job, Sources[Index], Controls[Number]);
+            const TJobEnd End = Convert(Job, Sources[Index], Controls[Number], Record.File());
             Progress.Ended(static_cast<int>(Number), End.Entry);
             const std::lock_guard Lock(TotalsLock);
             Count(End.Entry, Totals);

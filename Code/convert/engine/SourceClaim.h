@@ -22,8 +22,8 @@ public:
 
     TState State() const { return Claimed; }
 
-    // The claim's file in the folder (ending with the separator): hidden, and
-    // named by a digest of the key.
+    // The claim's file in OutputFolder, which ends with the separator: hidden,
+    // and named by a digest of the key.
     static std::string FileOf(const std::string& OutputFolder, const std::string& Key);
 
 private:

@@ -23,13 +23,18 @@ bool StillNamed(int Handle, const std::string& File) {
 TSourceClaim::TSourceClaim(const std::string& OutputFolder, const std::string& Key)
     : File(FileOf(OutputFolder, Key)) {
     for (;;) {
-        Handle = open(File.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        // Read only: a lock needs no more, and another user's claim locks too.
+        Handle = open(File.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
         if (Handle < 0)
             return;
         if (flock(Handle, LOCK_EX | LOCK_NB) != 0) {
-            Claimed = errno == EWOULDBLOCK ? TState::HeldByAnother : TState::Unavailable;
+            const bool Held = errno == EWOULDBLOCK;
+            const bool LetGo = Held && !StillNamed(Handle, File); // by a holder that just ended
             close(Handle);
             Handle = -1;
+            if (LetGo)
+                continue;
+            Claimed = Held ? TState::HeldByAnother : TState::Unavailable;
             return;
         }
         if (StillNamed(Handle, File)) {

@@ -159,7 +159,8 @@ TListJournal JournalOf(const TSourceRowStore& Rows, bool Converting) {
 
 std::string JournalText(const TListJournal& Journal) {
     std::string Text = Signature + Version + "\nconverting\t" +
-                       (Journal.Converting ? "yes" : "no") + "\nsaved\t" + Journal.Saved + "\n";
+                       (Journal.Converting ? "yes" : "no") + "\nsaved\t" + Journal.Saved +
+                       "\nclosed\t" + (Journal.Closed ? "yes" : "no") + "\n";
     Text.reserve(Text.size() + Journal.Rows.size() * 96);
     if (const std::optional<TJournalIntent>& Intent = Journal.Intent) {
         Text += "intent\t" + std::to_string(Intent->SourceSize) + '\t';
@@ -186,7 +187,9 @@ std::string JournalText(const TListJournal& Journal) {
 }
 
 TListJournal ReadJournalText(const std::string& Written) {
-    const std::string Text = WithLineFeeds(Written);
+    const bool Returns = Written.find('\r') != std::string::npos; // rare: copied only then
+    const std::string Fed = Returns ? WithLineFeeds(Written) : std::string();
+    const std::string& Text = Returns ? Fed : Written;
     std::string_view Rest = Text;
     const std::string_view Header = NextLine(Rest);
     if (!Header.starts_with(Signature))
@@ -205,6 +208,12 @@ TListJournal ReadJournalText(const std::string& Written) {
         if (!Saved.starts_with("saved\t"))
             throw EUnreadableJournal("it does not say when it was saved");
         Journal.Saved = Saved.substr(6);
+        const std::string_view Closed = NextLine(Rest);
+        if (Closed != "closed\tyes" && Closed != "closed\tno")
+            throw EUnreadableJournal("it does not say whether the program was closed");
+        Journal.Closed = Closed.ends_with("yes");
+    } else {
+        Journal.Closed = true; // as the version before took it
     }
     std::string_view Line = NextLine(Rest);
     if (Checked && Line.starts_with("intent\t")) {
@@ -260,14 +269,16 @@ std::pair<TRowCells, TFileOutcome> RestoredRow(TRowCells Fresh, const TJournalRo
 
 TJournalRow WithIntendedOutput(TJournalRow Kept, const TJournalIntent& Intent,
                                const IDurationProber& Prober) {
-    const bool SameSource = Kept.Path == Intent.Source && IsRegularFile(Intent.Source) &&
-                            FileSizeOf(Intent.Source) == static_cast<int64_t>(Intent.SourceSize);
-    if (!SameSource || Kept.Outcome.Kind != TFileOutcome::TKind::None ||
+    std::error_code Unreadable;
+    const bool SameSource =
+        Kept.Path == Intent.Source && IsRegularFile(Intent.Source) &&
+        std::filesystem::file_size(Intent.Source, Unreadable) == Intent.SourceSize && !Unreadable;
+    const double Cut =
+        static_cast<double>(SecondsOfTimeText(Kept.EndTime) - SecondsOfTimeText(Kept.StartTime));
+    if (!SameSource || Cut <= 0 || Kept.Outcome.Kind != TFileOutcome::TKind::None ||
         !IsRegularFile(Intent.Output))
         return Kept;
     const double Seconds = static_cast<double>(Prober.ProbeMilliseconds(Intent.Output)) / 1000;
-    const double Cut =
-        static_cast<double>(SecondsOfTimeText(Kept.EndTime) - SecondsOfTimeText(Kept.StartTime));
     if (evc::HoldsWhole(Cut, Seconds))
         Kept.Outcome = {TFileOutcome::TKind::Converted, Intent.Output};
     return Kept;

@@ -40,6 +40,7 @@ struct TListJournal {
     std::vector<TJournalRow> Rows;
     std::optional<TJournalIntent> Intent = {};
     std::string Saved = {}; // the local time it was written, as 2026-12-13 16:20:05
+    bool Closed = false;    // written as the user closed the program
 };
 
 // A journal that cannot be read back: damaged, cut short or written by another
