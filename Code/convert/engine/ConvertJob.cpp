@@ -52,7 +52,7 @@ TJobEnd TConvertJob::Convert(const std::string& Source, TRunControl& Control) co
     if (Error.empty())
         Error = Append(RecordLine(Entry));
     if (!Error.empty()) {
-        const std::string& Output = Entry.Outcome.Output;
+        const std::string Output = Entry.Outcome.Output; // a copy: the outcome is replaced
         Entry.Outcome = {TKind::Failed,
                          {},
                          "not recorded: " + Error +
