@@ -12,6 +12,7 @@
 #include "Id3Comment.h"
 #include "LocalFile.h"
 #include "OutputFile.h"
+#include "OutputStreams.h"
 #include "RunGuard.h"
 #include "RunReport.h"
 #include "SourceGaps.h"
@@ -141,7 +142,20 @@ int Convert(const std::vector<std::string>& Arguments) {
     const double Got = static_cast<double>(Progress.TimeMicroseconds) / 1e6;
     const std::optional<double> Expected = evc::ExpectedSeconds(
         Options, Options.NoVideo ? Header.SoundSeconds : Header.DurationSeconds);
+    const evc::TOutputStreams Made = evc::ReadOutputStreams(Output);
+    if (!Made.Opened) { // written whole, yet nothing can read it back: it is no output
+        std::remove(Output.c_str());
+        return Refuse("the output '" + Output + "' cannot be read back; it was removed.");
+    }
     std::string Report = Expected ? evc::IncompleteReport(Options, *Expected, Got) : "";
+    if (Report.empty()) {
+        const double From = evc::StartSeconds(Options);
+        const auto After = [From](std::optional<double> Seconds) {
+            return Seconds ? std::optional(std::max(0.0, *Seconds - From)) : std::nullopt;
+        };
+        Report = evc::ShortStreamReport(
+            Made, {true, After(Header.PictureSeconds), After(Header.SoundSeconds)}, Got);
+    }
     if (Report.empty()) {
         const double From = evc::StartSeconds(Options);
         Report = evc::UnreadableReport(

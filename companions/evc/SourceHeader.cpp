@@ -55,9 +55,13 @@ TSourceHeader ReadSourceHeader(const std::string& SourceFile) {
             Header.SoundDecoder = DecoderName(Stream);
         if (Type == AVMEDIA_TYPE_VIDEO && Header.PictureDecoder.empty())
             Header.PictureDecoder = DecoderName(Stream);
-        if (Type == AVMEDIA_TYPE_AUDIO && Stream.duration != AV_NOPTS_VALUE)
-            Sound =
-                std::max(Sound, static_cast<double>(Stream.duration) * av_q2d(Stream.time_base));
+        const double Seconds = Stream.duration != AV_NOPTS_VALUE
+                                   ? static_cast<double>(Stream.duration) * av_q2d(Stream.time_base)
+                                   : 0;
+        if (Type == AVMEDIA_TYPE_AUDIO)
+            Sound = std::max(Sound, Seconds);
+        if (Type == AVMEDIA_TYPE_VIDEO && Seconds > 0 && !Header.PictureSeconds)
+            Header.PictureSeconds = Seconds;
     }
     // A recording's header tells no length of its sound either.
     if (Sound > 0)

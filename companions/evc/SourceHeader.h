@@ -16,6 +16,8 @@ struct TSourceHeader {
     // The whole source's length, and its sound's alone; none when nothing
     // tells them.
     std::optional<double> DurationSeconds, SoundSeconds;
+    // Its picture's length, when its index tells it.
+    std::optional<double> PictureSeconds;
     // Its packets carry no time; their sizes alone tell the length.
     bool Untimed = false;
     bool Opened = false;

@@ -413,6 +413,9 @@ TEST_F(Encoder, FilesAsRealEncodersMakeThemComeOutWholeAndHonestly) {
         {"real144.ra", 4, 0, "evc: done", 5.55},    // and the fraction past its whole seconds
         {"realaudio1.ra", 4, 0, "evc: done", 5.55}, // RealAudio's own file
         {"picture_only_rv10.rm", 4, 1, "evc: the source has no sound to put in an MP3.", 0},
+        // Each stream is held to the length converted, not the container alone.
+        {"rv20_real144.rm", 1, evc::IncompleteExitCode,
+         "evc: incomplete: the sound holds 00:00:00.07 of 00:00:05.", 4.9},
     };
     const TMediaDurationProber Prober;
     const TFileJob Job(AppFunc.Folders(), Prober);

@@ -48,8 +48,14 @@ std::string IncompleteReason(const std::string& Words, const std::string& Output
     const size_t End = Words.find(';', Of);
     const std::string Kept = "; what could be read is kept in " + Output;
     if (!Words.starts_with(evc::IncompleteLead) || Of == std::string::npos ||
-        End == std::string::npos)
-        return Words + Kept;
+        End == std::string::npos) { // "incomplete: the sound holds 00:00:00.07 of 00:00:05."
+        std::string Told = Words.starts_with(evc::IncompleteWord)
+                               ? Words.substr(std::strlen(evc::IncompleteWord))
+                               : Words;
+        if (Told.ends_with('.'))
+            Told.pop_back();
+        return Told + Kept;
+    }
     const size_t Total = Of + std::strlen(evc::IncompleteOf);
     return "only " + Words.substr(Held, Of - Held) + " of " + Words.substr(Total, End - Total) +
            " could be read: the source ends early or is damaged" + Kept;
