@@ -117,10 +117,14 @@ int Convert(const std::vector<std::string>& Arguments) {
         ReportProgress, 500);
     WriteOut(evc::StatusLine(Progress, HasVideo) + "\n");
 
-    if (Result.ExitCode != 0) { // ffmpeg's own words follow evc's line
+    // A write that failed is a failure whatever ffmpeg's exit code: it ends
+    // with 0 when only its trailer could not be written to a full disk.
+    if (Result.ExitCode != 0 ||
+        !evc::WriteFailure(Result, Options.OutputFile, Partial->Path()).empty()) {
         WriteOut(evc::WordsLead + evc::FailureReason(Result, Options.OutputFile, Partial->Path()) +
-                 "\n" + Result.ErrorText);
-        return Result.ExitCode == evc::IncompleteExitCode ? 1 : Result.ExitCode;
+                 "\n" + Result.ErrorText); // ffmpeg's own words follow evc's line
+        return Result.ExitCode == evc::IncompleteExitCode || Result.ExitCode == 0 ? 1
+                                                                                  : Result.ExitCode;
     }
     if (Progress.TimeMicroseconds < evc::LeastConvertedMicroseconds)
         return Refuse(Options.NoVideo && !evc::HoldsSoundPackets(Script.SourceFile)

@@ -56,8 +56,8 @@ std::string IncompleteReport(const TEncodeOptions& Options, double Expected, dou
            ".";
 }
 
-std::string FailureReason(const TFfmpegResult& Result, const std::string& OutputFile,
-                          const std::string& WrittenFile) {
+std::string WriteFailure(const TFfmpegResult& Result, const std::string& OutputFile,
+                         const std::string& WrittenFile) {
     // These only writing gives; the others also reading, so they count only
     // on a line about the file being written.
     const std::string_view Text = Result.ErrorText;
@@ -74,6 +74,13 @@ std::string FailureReason(const TFfmpegResult& Result, const std::string& Output
                 return "Cannot write '" + OutputFile + "': " + Reason + ".";
         }
     }
+    return {};
+}
+
+std::string FailureReason(const TFfmpegResult& Result, const std::string& OutputFile,
+                          const std::string& WrittenFile) {
+    if (std::string Written = WriteFailure(Result, OutputFile, WrittenFile); !Written.empty())
+        return Written;
     return "conversion failed (ffmpeg exit code " + std::to_string(Result.ExitCode) + ")" +
            LastLineOf(Result.ErrorText, ": ");
 }

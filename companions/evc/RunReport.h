@@ -26,6 +26,13 @@ std::optional<double> ExpectedSeconds(const TEncodeOptions& Options,
 // Expected by more than max(1 s, 2 %); empty when it holds enough.
 std::string IncompleteReport(const TEncodeOptions& Options, double Expected, double Got);
 
+// What the system said when WrittenFile, which becomes OutputFile, could take
+// no more ("Cannot write '...': No space left on device."); empty when ffmpeg
+// told of no such error. ffmpeg may end with 0 all the same, as when only its
+// trailer could not be written.
+std::string WriteFailure(const TFfmpegResult& Result, const std::string& OutputFile,
+                         const std::string& WrittenFile);
+
 // Why ffmpeg failed: what the system said when WrittenFile, which becomes
 // OutputFile, could take no more ("Cannot write '...': No space left on
 // device."), else ffmpeg's exit code and last line.

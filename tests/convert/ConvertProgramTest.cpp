@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -215,6 +217,26 @@ TEST_F(ConvertProgram, RunsSideBySideConvertEachSourceOnce) {
     EXPECT_THAT(Broken.Output, HasSubstr("the run ended as the record could not be written"));
     EXPECT_THAT(Broken.Output, Not(HasSubstr("recorded in")));
     EXPECT_EQ(NamesIn(Out).size(), 1u) << "no source converted after the record broke";
+}
+
+// A disk that fills up: ffmpeg may end with 0 when only its trailer could not
+// be written, and yet no output that is not whole counts as converted.
+TEST_F(ConvertProgram, ADiskThatFillsUpLeavesNothingCountedAsConverted) {
+    const std::string Small = Temp.Path("small");
+    fs::create_directory(Small);
+    if (mount("tmpfs", Small.c_str(), "tmpfs", 0, "size=60k") != 0)
+        GTEST_SKIP() << "no small disk can be mounted here: " << std::strerror(errno);
+    const std::unique_ptr<const char, int (*)(const char*)> Mounted(Small.c_str(), umount);
+    for (const char* Type : {"mp3", "mp4"}) {
+        SCOPED_TRACE(Type);
+        const TChildResult Result =
+            RunChild({KORVALIN_CONVERT, "-t", Type, "-o", Small, "--record",
+                      Temp.Path("record.jsonl"), Media + "clip_rv20_ac3.rm"});
+        EXPECT_EQ(Result.ExitCode, 1) << Result.Output;
+        const nlohmann::json Last = RecordOf(Temp.Path("record.jsonl")).back();
+        EXPECT_EQ(Last["outcome"], "failed");
+        EXPECT_THAT(Last["reason"].get<std::string>(), HasSubstr("No space left on device"));
+    }
 }
 
 // One file a call, two calls at once, as GNU parallel spreads them over cores or machines.

@@ -222,6 +222,12 @@ TEST(EvcReport, AFailureNamesTheSystemsReasonBeforeFfmpegsLastLine) {
     for (const TCase& Case : Cases)
         EXPECT_EQ(FailureReason({1, Case.ErrorText}, "/o/a.mp4", "/o/.a.evc-partial-1-0.mp4"),
                   Case.Reason);
+    // ffmpeg ends with 0 when only its trailer could not be written.
+    EXPECT_EQ(WriteFailure({0, "Error writing trailer of /o/.a.evc-partial-1-0.mp4: No space left "
+                               "on device\n"},
+                           "/o/a.mp4", "/o/.a.evc-partial-1-0.mp4"),
+              "Cannot write '/o/a.mp4': No space left on device.");
+    EXPECT_EQ(WriteFailure({0, Cases[2].ErrorText}, "/o/a.mp4", "/o/.a.evc-partial-1-0.mp4"), "");
 }
 
 } // namespace
