@@ -151,20 +151,18 @@ int Convert(const std::vector<std::string>& Arguments) {
         std::remove(Output.c_str());
         return Refuse("the output '" + Output + "' cannot be read back; it was removed.");
     }
+    const double From = evc::StartSeconds(Options);
     std::string Report = Expected ? evc::IncompleteReport(Options, *Expected, Got) : "";
     if (Report.empty()) {
-        const double From = evc::StartSeconds(Options);
         const auto After = [From](std::optional<double> Seconds) {
             return Seconds ? std::optional(std::max(0.0, *Seconds - From)) : std::nullopt;
         };
         Report = evc::ShortStreamReport(
             Made, {true, After(Header.PictureSeconds), After(Header.SoundSeconds)}, Got);
     }
-    if (Report.empty()) {
-        const double From = evc::StartSeconds(Options);
+    if (Report.empty())
         Report = evc::UnreadableReport(
             evc::UnreadableSpans(Script.SourceFile, Options.NoVideo, From, From + Got), Got);
-    }
     if (!Report.empty()) {
         WriteOut(evc::WordsLead + Report + "\n");
         return evc::IncompleteExitCode;
