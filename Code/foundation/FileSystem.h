@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,19 @@ TPathKind PathKindOf(const std::string& Path);
 inline bool IsRegularFile(const std::string& Path) {
     return PathKindOf(Path) == TPathKind::RegularFile;
 }
+
+// What tells a file's state without reading it, as rsync and git compare
+// files: its size, when its content last changed, and its identity on the
+// machine (device and inode).
+struct TFileStamp {
+    uint64_t Size = 0;
+    int64_t ModifiedNs = 0; // since 1970, in nanoseconds
+    uint64_t Device = 0, Inode = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of the regular file a path leads to, links followed; nothing
+// for anything else.
+std::optional<TFileStamp> FileStampOf(const std::string& Path);
 
 // The size of a file in bytes. It is opened for reading only while other
 // programs may go on reading and writing it. Throws EFOpenError with the

@@ -195,6 +195,16 @@ TPathKind PathKindOf(const std::string& Path) {
     return S_ISREG(Info.st_mode) ? TPathKind::RegularFile : TPathKind::Other;
 }
 
+std::optional<TFileStamp> FileStampOf(const std::string& Path) {
+    struct stat Info {};
+    if (stat(Path.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode))
+        return std::nullopt;
+    return TFileStamp{static_cast<uint64_t>(Info.st_size),
+                      static_cast<int64_t>(Info.st_mtim.tv_sec) * 1'000'000'000 +
+                          Info.st_mtim.tv_nsec,
+                      static_cast<uint64_t>(Info.st_dev), static_cast<uint64_t>(Info.st_ino)};
+}
+
 int64_t FileSizeOf(const std::string& Path) {
     // Not blocking: a pipe without a writer would hold the open for ever.
     const int Fd = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

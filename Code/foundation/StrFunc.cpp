@@ -51,6 +51,14 @@ bool SameText(std::string_view A, std::string_view B) {
     return PosA == A.size() && PosB == B.size();
 }
 
+std::u32string FoldedText(std::string_view Text) {
+    std::u32string Folded;
+    std::mbstate_t State{};
+    for (size_t Pos = 0; Pos < Text.size();)
+        Folded += static_cast<char32_t>(NextFoldedChar(Text, Pos, State));
+    return Folded;
+}
+
 bool SameAsciiText(std::string_view A, std::string_view B) {
     auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(),

@@ -19,6 +19,9 @@ std::string Trim(std::string_view Text);
 // the characters it knows (bytes it cannot decode are compared as they are).
 bool SameText(std::string_view A, std::string_view B);
 
+// A key that two texts share exactly when SameText finds them the same.
+std::u32string FoldedText(std::string_view Text);
+
 // Compares two texts, ignoring the case of ASCII letters only.
 bool SameAsciiText(std::string_view A, std::string_view B);
 

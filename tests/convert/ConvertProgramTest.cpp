@@ -103,11 +103,11 @@ TEST_F(ConvertProgram, ConvertsAFolderOnceAndTellsACutOffSourceTruly) {
     Temp.Write("in/notes.txt", "not media");
     const std::vector<std::string> Args = {"-t", "mp3", "-q", "low", "-j", "2", Temp.Path("in")};
     ASSERT_EQ(Run(Args).ExitCode, 0);
-    const auto Written = fs::last_write_time(Out + "/B.mp3");
+    const auto Written = fs::last_write_time(Out + "/sub/B.mp3");
     const TChildResult Again = Run(Args);
     EXPECT_EQ(Again.ExitCode, 0) << Again.Output;
     EXPECT_THAT(Again.Output, HasSubstr("0 converted, 2 already done"));
-    EXPECT_EQ(fs::last_write_time(Out + "/B.mp3"), Written);
+    EXPECT_EQ(fs::last_write_time(Out + "/sub/B.mp3"), Written);
 
     const TChildResult CutOff = Run({"-t", "mp3", "-q", "low", Media + "cutoff_rv10_ac3.rm"});
     EXPECT_EQ(CutOff.ExitCode, 1);

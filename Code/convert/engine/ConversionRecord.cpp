@@ -118,6 +118,16 @@ std::string IntentionLine(const TConversionEntry& Entry, const std::string& Outp
     return Line.dump(-1, ' ', false, NonUtf8);
 }
 
+std::string PassedOverLine(const std::string& Time, const std::string& Host,
+                           const std::string& Path, const std::string& Reason) {
+    const json Line = {{"ended", Time},
+                       {"host", Host},
+                       {"source", {{"path", Path}}},
+                       {"outcome", PassedOverWord},
+                       {"reason", Reason}};
+    return Line.dump(-1, ' ', false, NonUtf8);
+}
+
 TRecordIndex::TRecordIndex(std::string RecordFile, const std::vector<std::string>& Sources)
     : RecordFile(std::move(RecordFile)) {
     for (const std::string& Source : Sources)

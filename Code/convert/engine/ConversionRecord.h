@@ -47,6 +47,13 @@ std::string RecordLine(const TConversionEntry& Entry);
 // that is killed leaves it without an outcome after it.
 std::string IntentionLine(const TConversionEntry& Entry, const std::string& Output);
 
+// The outcome of what a search of folders passed over.
+inline constexpr std::string_view PassedOverWord = "passed over";
+
+// The line for something a search of folders passed over at Time, with why.
+std::string PassedOverLine(const std::string& Time, const std::string& Host,
+                           const std::string& Path, const std::string& Reason);
+
 // What tells one conversion's settings from another's: the type, the options
 // and the trim.
 std::string SettingsKey(const TConversionEntry& Entry);

@@ -2,6 +2,7 @@
 
 #include "AdvanceSystem.h"
 #include "AppFunc.h"
+#include "Clock.h"
 #include "CommandSystem.h"
 #include "ConvertPool.h"
 #include "ConvertRequest.h"
@@ -20,7 +21,6 @@
 #include <iostream>
 #include <optional>
 #include <thread>
-#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -56,26 +56,25 @@ std::string ProfileTupleOf(const TConvertRequest& Request, const TAppFolders& Fo
                       Folders.ConfigFolder() + (Saved.empty() ? "" : "; saved: " + Saved));
 }
 
-std::vector<std::string> SourcesOfRequest(const TConvertRequest& Request) {
-    std::vector<std::string> Sources = SourcesOf(Request.Inputs);
+TFoundSources SourcesOfRequest(const TConvertRequest& Request) {
+    TFoundSources Found = SourcesOf(Request.Inputs, Request.Flat);
     if (Request.ListFile) {
         std::ifstream File;
         if (*Request.ListFile != "-") {
-            File.open(*Request.ListFile);
+            File.open(*Request.ListFile, std::ios::binary);
             if (!File)
                 throw EUsageError("cannot read the list " + *Request.ListFile);
         }
         const std::vector<std::string> Listed =
-            PathsOfList(*Request.ListFile == "-" ? std::cin : File, Request.ListIndex);
+            PathsOfList(*Request.ListFile == "-" ? std::cin : File, Request.ListIndex,
+                        Request.NullSeparated ? '\0' : '\n');
         for (const std::string& Path : Listed)
-            Sources.push_back(fs::absolute(Path).lexically_normal().string());
+            Found.Sources.push_back({fs::absolute(Path).lexically_normal().string(), {}, {}});
     }
-    // A file named twice is converted once.
-    std::unordered_set<std::string> Seen;
-    std::erase_if(Sources, [&](const std::string& Path) { return !Seen.insert(Path).second; });
-    if (Sources.empty())
+    PlanOutputs(Found.Sources);
+    if (Found.Sources.empty() && Found.PassedOver.empty())
         throw EUsageError("nothing to convert: no RealMedia file was named or found");
-    return Sources;
+    return Found;
 }
 
 // Makes the output folder (ending with the separator) when it is missing.
@@ -124,6 +123,20 @@ public:
     std::string Path;
 };
 
+// Records what the search of folders passed over; the reason when the record
+// could not take it.
+std::string RecordPassedOver(const std::vector<TPassedOver>& PassedOver, const std::string& Host,
+                             const std::string& RecordFile) {
+    try {
+        for (const TPassedOver& Item : PassedOver)
+            AppendRecordLine(RecordFile,
+                             PassedOverLine(UtcTimeText(), Host, Item.Path, Item.Reason));
+        return {};
+    } catch (const std::system_error& Error) {
+        return Error.what();
+    }
+}
+
 std::string Summary(const TRunTotals& Totals, const std::string& RecordFile) {
     return std::to_string(Totals.Converted) + " converted, " + std::to_string(Totals.Skipped) +
            " already done, " + std::to_string(Totals.Incomplete) + " incomplete, " +
@@ -132,6 +145,7 @@ std::string Summary(const TRunTotals& Totals, const std::string& RecordFile) {
            (Totals.LeftToOthers
                 ? ", " + std::to_string(Totals.LeftToOthers) + " being converted by another run"
                 : "") +
+           (Totals.PassedOver ? ", " + std::to_string(Totals.PassedOver) + " passed over" : "") +
            (Totals.RecordError.empty()
                 ? "; recorded in " + RecordFile
                 : "; the run ended as the record could not be written: " + Totals.RecordError);
@@ -143,7 +157,7 @@ int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& O
                       std::ostream& Err, int TerminalColumns, const std::atomic<int>& StopSignal) {
     TRunSettings Settings;
     TConvertRequest Request;
-    std::vector<std::string> Sources;
+    TFoundSources Found;
     std::string RecordFile;
     std::optional<TWorkFolder> Work;
     try {
@@ -162,7 +176,7 @@ int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& O
             return 0;
         }
         Settings.Options = SelectionOf(Request, ProfileTupleOf(Request, Folders));
-        Sources = SourcesOfRequest(Request);
+        Found = SourcesOfRequest(Request);
         Settings.ProgramFolder = Folders.ProgramFolder;
         Settings.OutputFolder =
             (fs::absolute(Request.OutputFolder).lexically_normal() / "").string();
@@ -191,19 +205,29 @@ int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& O
     const int Jobs = Request.Jobs > 0
                          ? Request.Jobs
                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    TRecordIndex Record(RecordFile, Sources);
+    std::vector<std::string> Paths;
+    for (const TSource& Source : Found.Sources)
+        Paths.push_back(Source.Path);
+    TRecordIndex Record(RecordFile, Paths);
     const TMediaDurationProber Prober;
     TRunTotals Totals;
     {
-        const std::unique_ptr<IJobProgress> Display =
-            MakeRunDisplay(Request.Progress, Out, TerminalColumns,
-                           std::min<int>(Jobs, static_cast<int>(Sources.size())), Sources.size());
-        Totals = TConvertPool(Settings, Record, Prober, *Display)
-                     .Run(Sources, Jobs, Work->Path, StopSignal);
+        const std::unique_ptr<IJobProgress> Display = MakeRunDisplay(
+            Request.Progress, Out, TerminalColumns,
+            std::min<int>(Jobs, static_cast<int>(Found.Sources.size())), Found.Sources.size());
+        Totals.RecordError = RecordPassedOver(Found.PassedOver, Settings.Entry.Host, RecordFile);
+        for (const TPassedOver& Item : Found.PassedOver)
+            Display->PassedOver(Item);
+        if (Totals.RecordError.empty())
+            Totals = TConvertPool(Settings, Record, Prober, *Display)
+                         .Run(Found.Sources, Jobs, Work->Path, StopSignal);
+        Totals.PassedOver = static_cast<int>(Found.PassedOver.size());
     }
     if (Request.Progress != TProgressStyle::Json && Request.Progress != TProgressStyle::None)
         Out << Summary(Totals, RecordFile) << std::endl;
     if (StopSignal != 0)
         return 128 + StopSignal;
-    return Totals.Failed + Totals.Incomplete > 0 || !Totals.RecordError.empty() ? 1 : 0;
+    return Totals.Failed + Totals.Incomplete + Totals.PassedOver > 0 || !Totals.RecordError.empty()
+               ? 1
+               : 0;
 }

@@ -15,10 +15,11 @@ namespace {
 
 using TKind = TFileOutcome::TKind;
 
-// Whether the path names a file directly in the folder (ending with the separator).
+// Whether the path names a file in the folder (ending with the separator) or
+// in one of its sub-folders.
 bool InFolder(const std::string& Path, const std::string& Folder) {
     const std::filesystem::path File(Path);
-    return File.is_absolute() && File.lexically_normal().parent_path() / "" == Folder;
+    return File.is_absolute() && File.lexically_normal().string().starts_with(Folder);
 }
 
 // Whether a recorded output was made from this very source.
@@ -36,7 +37,7 @@ TConvertJob::TConvertJob(int Number, const TRunSettings& Settings, TRecordIndex&
       Job(TAppFolders(Settings.ProgramFolder, JobFolder), Prober), Progress(Progress),
       StopSignal(StopSignal) {}
 
-TJobEnd TConvertJob::Convert(const std::string& Source, TRunControl& Control) const {
+TJobEnd TConvertJob::Convert(const TSource& Source, TRunControl& Control) const {
     TPreparedFile File;
     TConversionEntry Entry = Prepared(Source, File);
     std::optional<TSourceClaim> Claim; // held until the outcome is recorded
@@ -46,7 +47,7 @@ TJobEnd TConvertJob::Convert(const std::string& Source, TRunControl& Control) co
         if (Claim->State() == TSourceClaim::TState::HeldByAnother)
             Entry.Outcome = {TKind::Skipped, {}, "being converted by another run"};
         else
-            Error = ConvertClaimed(File, Entry, Control);
+            Error = ConvertClaimed(Source, File, Entry, Control);
     }
     Entry.Ended = UtcTimeText();
     if (Error.empty())
@@ -63,13 +64,15 @@ TJobEnd TConvertJob::Convert(const std::string& Source, TRunControl& Control) co
 
 // The entry as far as the source tells it, with the outcome of a source that
 // cannot be converted.
-TConversionEntry TConvertJob::Prepared(const std::string& Source, TPreparedFile& File) const {
+TConversionEntry TConvertJob::Prepared(const TSource& Source, TPreparedFile& File) const {
     TConversionEntry Entry = Settings.Entry;
     Entry.Started = UtcTimeText();
-    Entry.Source = std::filesystem::absolute(Source).lexically_normal().string();
+    Entry.Source = std::filesystem::absolute(Source.Path).lexically_normal().string();
     File = Job.Prepare({{Entry.Source, Settings.StartTime, Settings.EndTime},
                         Settings.Options,
-                        Settings.OutputFolder});
+                        Settings.OutputFolder + Source.Within,
+                        0,
+                        Source.OutputName});
     Entry.SourceSeconds = File.SourceSeconds;
     Entry.StartTime = File.StartTime;
     Entry.EndTime = File.EndTime;
@@ -88,8 +91,8 @@ TConversionEntry TConvertJob::Prepared(const std::string& Source, TPreparedFile&
 
 // Converts a claimed source unless it is done; the reason when the record
 // could not take what the run was about to make.
-std::string TConvertJob::ConvertClaimed(const TPreparedFile& File, TConversionEntry& Entry,
-                                        TRunControl& Control) const {
+std::string TConvertJob::ConvertClaimed(const TSource& Source, const TPreparedFile& File,
+                                        TConversionEntry& Entry, TRunControl& Control) const {
     Record.ReadNewLines(); // a run side by side may have converted it meanwhile
     const std::optional<TRecordIndex::TMade> Made = Record.Find(Entry.Source, SettingsKey(Entry));
     const bool Ours =
@@ -109,7 +112,7 @@ std::string TConvertJob::ConvertClaimed(const TPreparedFile& File, TConversionEn
         return {};
     if (std::string Error = Append(IntentionLine(Entry, File.Command.OutputFile)); !Error.empty())
         return Error;
-    Run(File, Entry, Control);
+    Run(Source, File, Entry, Control);
     // What an earlier run could read of the source gives way to a new output.
     std::error_code Ignored; // a file that stays only costs its name
     if (OutputUnchanged && !Entry.Outcome.Output.empty() && Entry.Outcome.Output != Made->Output)
@@ -136,10 +139,10 @@ bool TConvertJob::TakeMadeOutput(const TPreparedFile& File, TConversionEntry& En
     return true;
 }
 
-void TConvertJob::Run(const TPreparedFile& File, TConversionEntry& Entry,
+void TConvertJob::Run(const TSource& Source, const TPreparedFile& File, TConversionEntry& Entry,
                       TRunControl& Control) const {
     Progress.Started(
-        Number, Entry.Source,
+        Number, Source,
         static_cast<double>(CutSecondsOf({Entry.Source, File.StartTime, File.EndTime})));
     TRunEnd End;
     End.Started = RunConsoleCommand(

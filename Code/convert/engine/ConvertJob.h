@@ -2,6 +2,7 @@
 
 #include "ConversionRecord.h"
 #include "FileJob.h"
+#include "SourceGathering.h"
 
 #include <atomic>
 #include <string>
@@ -22,7 +23,8 @@ struct TRunSettings {
 class IJobProgress {
 public:
     virtual ~IJobProgress() = default;
-    virtual void Started(int Job, const std::string& Source, double Seconds) = 0;
+    virtual void PassedOver(const TPassedOver& Item) = 0;
+    virtual void Started(int Job, const TSource& Source, double Seconds) = 0;
     virtual void Position(int Job, double Seconds) = 0;
     virtual void Ended(int Job, const TConversionEntry& Entry) = 0;
 };
@@ -51,14 +53,15 @@ public:
     // killed before it recorded the output, now there and whole. An earlier
     // output of that kind that came out incomplete is replaced. Ended through
     // Control, the conversion leaves no partial file behind.
-    TJobEnd Convert(const std::string& Source, TRunControl& Control) const;
+    TJobEnd Convert(const TSource& Source, TRunControl& Control) const;
 
 private:
-    TConversionEntry Prepared(const std::string& Source, TPreparedFile& File) const;
-    std::string ConvertClaimed(const TPreparedFile& File, TConversionEntry& Entry,
-                               TRunControl& Control) const;
+    TConversionEntry Prepared(const TSource& Source, TPreparedFile& File) const;
+    std::string ConvertClaimed(const TSource& Source, const TPreparedFile& File,
+                               TConversionEntry& Entry, TRunControl& Control) const;
     bool TakeMadeOutput(const TPreparedFile& File, TConversionEntry& Entry) const;
-    void Run(const TPreparedFile& File, TConversionEntry& Entry, TRunControl& Control) const;
+    void Run(const TSource& Source, const TPreparedFile& File, TConversionEntry& Entry,
+             TRunControl& Control) const;
     std::string Append(const std::string& Line) const;
 
     const int Number;

@@ -123,7 +123,8 @@ TConvertCommand CreateConvertParameter(const TConvertInputs& Inputs,
     ReadOptionPieces(Inputs.Options, Params);
 
     Params.OutputFolder = GetOutputFolder(Inputs.OutputFolderText, Services.App);
-    Params.OutputName = Services.Names.FileBaseName(SourceFile);
+    Params.OutputName =
+        Inputs.OutputName.empty() ? Services.Names.FileBaseName(SourceFile) : Inputs.OutputName;
 
     Command.ScriptLine =
         "DirectShowSource(\"" + SourceFile + "\", fps=29.9700898503294, convertfps=true)";

@@ -53,6 +53,7 @@ struct TConvertInputs {
     TOptionSelection Options;
     std::string OutputFolderText;
     double SourceSeconds = 0; // 0 when not known
+    std::string OutputName{}; // without extension; empty: the source's base name
 };
 
 // One file's encoder command and what it is made of, so that nobody reads a

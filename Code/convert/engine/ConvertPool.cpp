@@ -24,13 +24,13 @@ void Count(const TConversionEntry& Entry, TRunTotals& Totals) {
 
 // A file that could not be converted for an unforeseen reason is recorded as
 // failed with it; the other files go on.
-TJobEnd Convert(const TConvertJob& Job, const std::string& Source, TRunControl& Control,
+TJobEnd Convert(const TConvertJob& Job, const TSource& Source, TRunControl& Control,
                 const std::string& RecordFile) {
     try {
         return Job.Convert(Source, Control);
     } catch (const std::exception& Error) {
         TJobEnd End;
-        End.Entry.Source = Source;
+        End.Entry.Source = Source.Path;
         End.Entry.Outcome = {TFileOutcome::TKind::Failed, {}, Error.what()};
         try {
             AppendRecordLine(RecordFile, RecordLine(End.Entry));
@@ -47,7 +47,7 @@ TConvertPool::TConvertPool(const TRunSettings& Settings, TRecordIndex& Record,
                            const IDurationProber& Prober, IJobProgress& Progress)
     : Settings(Settings), Record(Record), Prober(Prober), Progress(Progress) {}
 
-TRunTotals TConvertPool::Run(const std::vector<std::string>& Sources, int Jobs,
+TRunTotals TConvertPool::Run(const std::vector<TSource>& Sources, int Jobs,
                              const std::string& WorkFolder, const std::atomic<int>& StopSignal) {
     TRunTotals Totals;
     std::mutex TotalsLock;

@@ -12,6 +12,7 @@ class IDurationProber;
 struct TRunTotals {
     int Converted = 0, Skipped = 0, Incomplete = 0, Failed = 0, Stopped = 0;
     int LeftToOthers = 0; // being converted by runs side by side
+    int PassedOver = 0;   // found by the search of folders, and not converted
     // Why the record could not take a file, which ended the run.
     std::string RecordError;
 };
@@ -29,7 +30,7 @@ public:
     // Returns when every source is done, or once StopSignal is set (by a
     // signal handler) and the running encoders have been ended. WorkFolder is
     // private to the run; each job makes its folder in it.
-    TRunTotals Run(const std::vector<std::string>& Sources, int Jobs, const std::string& WorkFolder,
+    TRunTotals Run(const std::vector<TSource>& Sources, int Jobs, const std::string& WorkFolder,
                    const std::atomic<int>& StopSignal);
 
 private:

@@ -125,6 +125,8 @@ void CheckCombination(const TConvertRequest& Request, bool QualityGiven) {
         throw EUsageError("--quality and --profile cannot be given together");
     if (Request.ListIndex && !Request.ListFile)
         throw EUsageError("--index needs --list");
+    if (Request.NullSeparated && !Request.ListFile)
+        throw EUsageError("--null needs --list");
     if (Request.ListIndex && !Request.Inputs.empty())
         throw EUsageError("--index picks from the list alone; give no files or folders with it");
     if (!Request.StartTime.empty() && !Request.EndTime.empty() &&
@@ -182,6 +184,9 @@ TConvertRequest ParseConvertArguments(const std::vector<std::string>& Arguments)
                 static_cast<TProgressStyle>(IndexOf(Styles, Reader.Value(Argument), "--progress"));
         } else if (Argument == "--list") {
             Request.ListFile = Reader.Value(Argument);
+        } else if (Argument == "-0" || Argument == "--null" || Argument == "--flat") {
+            Reader.RejectAttachedValue(Argument);
+            (Argument == "--flat" ? Request.Flat : Request.NullSeparated) = true;
         } else if (Argument == "--index") {
             Request.ListIndex = PositiveNumber(Reader.Value(Argument), "--index");
         } else {
@@ -239,23 +244,30 @@ Converts RealMedia files (.rm, .rmvb, .ra, .rv) as Korvalin does, without a wind
       --start hh:mm:ss    convert from this time on (default: the start)
       --end hh:mm:ss      convert up to this time (default: the end)
   -o, --output DIR        the output folder, made when missing (default: .)
+      --flat              put every output in DIR itself; by default the
+                          outputs of a folder's files mirror its sub-folders
   -j, --jobs N            files converted at once (default: one per core)
       --record FILE       the record, one JSON line a file
                           (default: DIR/korvalin-convert.jsonl)
       --progress STYLE    auto, bar, json or none (auto: bars on a terminal,
                           otherwise one line a file)
       --list FILE         convert the paths in FILE, one a line (- for standard input)
+  -0, --null              the list's paths end with a NUL, as find -print0 writes them
       --index N           convert only the N-th path of the list (from 1)
   -h, --help              show this text
       --version           show the versions of korvalin-convert, evc.exe and ffmpeg
 
-Folders are searched with their sub-folders for .rm, .rmvb, .ra and .rv files.
+Folders are searched with their sub-folders for .rm, .rmvb, .ra and .rv files;
+each output goes to the same sub-folder under DIR (vol01/box9/tape91.rm gives
+DIR/vol01/box9/tape91.mp3). Links to folders are not followed. What the search
+passes over (a folder that cannot be read, a link to a folder or to nothing)
+is recorded with its reason. A file reached twice is converted once.
 A file whose output the record shows as made from the same source with the
 same settings, and still there unchanged, is skipped; no other file is
 overwritten.
 
-Exit status: 0 all converted or already done, 1 a file failed or came out
-incomplete, 2 the command line cannot be carried out, 130 or 143 stopped by
-SIGINT or SIGTERM.
+Exit status: 0 all converted or already done, 1 a file failed, came out
+incomplete or was passed over, 2 the command line cannot be carried out,
+129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM.
 )";
 }

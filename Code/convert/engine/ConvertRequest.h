@@ -34,6 +34,8 @@ struct TConvertRequest {
     TProgressStyle Progress = TProgressStyle::Auto;
     std::optional<std::string> ListFile; // "-" for standard input
     std::optional<long long> ListIndex;  // 1-based
+    bool NullSeparated = false;          // the list's paths end with NUL, not a line feed
+    bool Flat = false;                   // every output in the output folder itself, not mirrored
     std::vector<std::string> Inputs;     // files and folders
 };
 

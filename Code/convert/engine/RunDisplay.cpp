@@ -26,20 +26,28 @@ std::string Printable(std::string Text) {
 
 // The line that tells how a file ended: "converted  SOURCE -> OUTPUT", with
 // the reason in parentheses when there is one.
-std::string EndLine(const TConversionEntry& Entry) {
-    const std::string_view Word = OutcomeWord(Entry.Outcome.Kind);
+std::string EndLine(std::string_view Word, const std::string& Source, const std::string& Output,
+                    const std::string& Reason) {
     std::string Line =
-        std::string(Word) + std::string(11 - std::min<size_t>(Word.size(), 10), ' ') + Entry.Source;
-    if (!Entry.Outcome.Output.empty())
-        Line += " -> " + Entry.Outcome.Output;
-    if (!Entry.Outcome.Reason.empty())
-        Line += " (" + Entry.Outcome.Reason + ")";
+        std::string(Word) + std::string(11 - std::min<size_t>(Word.size(), 10), ' ') + Source;
+    if (!Output.empty())
+        Line += " -> " + Output;
+    if (!Reason.empty())
+        Line += " (" + Reason + ")";
     return Printable(Line);
+}
+std::string EndLine(const TConversionEntry& Entry) {
+    return EndLine(OutcomeWord(Entry.Outcome.Kind), Entry.Source, Entry.Outcome.Output,
+                   Entry.Outcome.Reason);
+}
+std::string EndLine(const TPassedOver& Item) {
+    return EndLine(PassedOverWord, Item.Path, {}, Item.Reason);
 }
 
 class TSilentDisplay : public IJobProgress {
 public:
-    void Started(int, const std::string&, double) override {}
+    void PassedOver(const TPassedOver&) override {}
+    void Started(int, const TSource&, double) override {}
     void Position(int, double) override {}
     void Ended(int, const TConversionEntry&) override {}
 };
@@ -47,7 +55,8 @@ public:
 class TLineDisplay : public IJobProgress {
 public:
     explicit TLineDisplay(std::ostream& Out) : Out(Out) {}
-    void Started(int, const std::string&, double) override {}
+    void PassedOver(const TPassedOver& Item) override { Out << EndLine(Item) << std::endl; }
+    void Started(int, const TSource&, double) override {}
     void Position(int, double) override {}
     void Ended(int, const TConversionEntry& Entry) override {
         const std::lock_guard Lock(Writing);
@@ -62,10 +71,17 @@ private:
 class TJsonDisplay : public IJobProgress {
 public:
     explicit TJsonDisplay(std::ostream& Out) : Out(Out) {}
-    void Started(int Job, const std::string& Source, double Seconds) override {
+    void PassedOver(const TPassedOver& Item) override {
         const std::lock_guard Lock(Writing);
-        Jobs[Job] = {Source, Seconds, Clock::now()};
-        Write({{"event", "started"}, {"job", Job + 1}, {"file", Source}, {"length", Seconds}});
+        Write({{"event", "ended"},
+               {"file", Item.Path},
+               {"outcome", PassedOverWord},
+               {"reason", Item.Reason}});
+    }
+    void Started(int Job, const TSource& Source, double Seconds) override {
+        const std::lock_guard Lock(Writing);
+        Jobs[Job] = {Source.Path, Seconds, Clock::now()};
+        Write({{"event", "started"}, {"job", Job + 1}, {"file", Source.Path}, {"length", Seconds}});
     }
     void Position(int Job, double Seconds) override {
         const std::lock_guard Lock(Writing);
@@ -126,11 +142,16 @@ public:
         Wake.notify_one();
         Drawer.join();
     }
-    void Started(int Job, const std::string& Source, double Seconds) override {
+    void PassedOver(const TPassedOver& Item) override {
+        const std::lock_guard Lock(State);
+        EndedLines.push_back(EndLine(Item));
+        Changed = true;
+    }
+    void Started(int Job, const TSource& Source, double Seconds) override {
         const std::lock_guard Lock(State);
         Jobs[static_cast<size_t>(Job)] = {
-            Printable(std::filesystem::path(Source).filename().string()), Seconds, 0, Clock::now(),
-            true};
+            Printable(Source.Within + std::filesystem::path(Source.Path).filename().string()),
+            Seconds, 0, Clock::now(), true};
         Changed = true;
     }
     void Position(int Job, double Seconds) override {
@@ -178,9 +199,11 @@ private:
             Fraction += Job.Active ? Part : 0;
             Converted += Job.Active ? Job.Position : 0;
             std::string Line = std::to_string(Number + 1) + " " + Bar(Part, 24) + " ";
-            if (Job.Active)
+            if (Job.Active) {
                 Line += TimeOf(Job.Position) + "/" + TimeOf(Job.Length) + " " +
-                        Speed(Job.Position, Elapsed) + " " + Job.Name;
+                        Speed(Job.Position, Elapsed) + " ";
+                Line += EndInSight(Job.Name, Line.size());
+            }
             Text += FitLine(Line) + "\n";
             ++DrawnLines;
         }
@@ -205,6 +228,18 @@ private:
             --End;
         Line.resize(End);
         return Line;
+    }
+    // A name that would not fit after Taken bytes of its line, cut at its
+    // front: its end tells one file from another.
+    std::string EndInSight(const std::string& Name, size_t Taken) const {
+        constexpr std::string_view Cut = "…";
+        const size_t Room = Columns > Taken + Cut.size() + 1 ? Columns - Taken - Cut.size() - 1 : 1;
+        if (Name.size() <= Room)
+            return Name;
+        size_t Start = Name.size() - Room;
+        while (Start < Name.size() && (static_cast<unsigned char>(Name[Start]) & 0xC0) == 0x80)
+            ++Start;
+        return std::string(Cut) + Name.substr(Start);
     }
     static std::string Speed(double MediaSeconds, double Elapsed) {
         const int Tenths = Elapsed > 0 ? static_cast<int>(MediaSeconds / Elapsed * 10) : 0;

@@ -2,34 +2,117 @@
 
 #include "ConvertRequest.h"
 #include "FileFunc.h"
+#include "FileSystem.h"
+#include "StrFunc.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> RealMediaFilesIn(const std::string& Folder, std::stop_token Stop) {
-    std::vector<std::string> Files;
-    std::error_code Error;
-    fs::recursive_directory_iterator Entry(Folder, fs::directory_options::skip_permission_denied,
-                                           Error);
-    for (; !Error && !Stop.stop_requested() && Entry != fs::recursive_directory_iterator();
-         Entry.increment(Error)) {
-        std::error_code Gone; // a dangling link, or a file removed meanwhile, is passed over
-        if (IsRealMediaName(Entry->path().string()) && Entry->is_regular_file(Gone))
-            Files.push_back(fs::absolute(Entry->path()).lexically_normal().string());
-    }
-    if (Error)
-        throw EUsageError("cannot read the folder '" + Folder + "': " + Error.message());
-    std::sort(Files.begin(), Files.end());
-    return Files;
+namespace {
+
+// A folder path without the trailing separator, so that it compares and
+// relates to others as a folder.
+fs::path FolderPath(const std::string& Folder) {
+    fs::path Path = fs::absolute(Folder).lexically_normal();
+    return Path.has_filename() ? Path : Path.parent_path();
 }
 
-std::vector<std::string> PathsOfList(std::istream& List, std::optional<long long> Index) {
+// Whether a link to Target, found in Here, leads back into a folder above it.
+bool LeadsRoundInCircles(const fs::path& Target, const fs::path& Here) {
+    std::error_code Error;
+    const std::string Above = fs::canonical(Target, Error).string();
+    const std::string Inside = fs::canonical(Here, Error).string();
+    return !Error && (Inside == Above || Inside.starts_with(Above + "/"));
+}
+
+class TFolderSearch {
+public:
+    TFolderSearch(const std::string& Folder, std::stop_token Stop)
+        : Top(FolderPath(Folder)), Stop(std::move(Stop)) {}
+
+    TFoundSources Run() {
+        std::vector<fs::path> Folders = {Top};
+        while (!Folders.empty() && !Stop.stop_requested()) {
+            const fs::path Here = std::move(Folders.back());
+            Folders.pop_back();
+            std::error_code Error;
+            fs::directory_iterator Entry(Here, Error);
+            for (; !Error && !Stop.stop_requested() && Entry != fs::directory_iterator();
+                 Entry.increment(Error))
+                Take(*Entry, Here, Folders);
+            if (Error && Here == Top)
+                throw EUsageError("cannot read the folder '" + Here.string() +
+                                  "': " + Error.message());
+            if (Error)
+                PassOver(Here, "the folder cannot be read: " + Error.message());
+        }
+        const auto ByPath = [](const auto& A, const auto& B) { return A.Path < B.Path; };
+        std::sort(Found.Sources.begin(), Found.Sources.end(), ByPath);
+        std::sort(Found.PassedOver.begin(), Found.PassedOver.end(), ByPath);
+        return std::move(Found);
+    }
+
+private:
+    void Take(const fs::directory_entry& Entry, const fs::path& Here,
+              std::vector<fs::path>& Folders) {
+        std::error_code Error;
+        const fs::file_status Own = Entry.symlink_status(Error);
+        if (fs::is_directory(Own)) {
+            Folders.push_back(Entry.path());
+            return;
+        }
+        const fs::file_status Target = fs::status(Entry.path(), Error);
+        const bool Media = IsRealMediaName(Entry.path().string());
+        if (fs::is_symlink(Own) && fs::is_directory(Target))
+            PassOver(Entry.path(), LeadsRoundInCircles(Entry.path(), Here)
+                                       ? "a link to a folder it is in, which would lead round "
+                                         "in circles"
+                                       : "a link to a folder, which is not followed");
+        else if (Media && !fs::exists(Target))
+            PassOver(Entry.path(), "a link to nothing");
+        else if (Media && !fs::is_regular_file(Target))
+            PassOver(Entry.path(), "not a regular file");
+        else if (Media)
+            Found.Sources.push_back(
+                {Entry.path().string(),
+                 (Here.lexically_relative(Top) / "").lexically_normal().string(),
+                 {}});
+    }
+    void PassOver(const fs::path& Path, std::string Reason) {
+        Found.PassedOver.push_back({Path.string(), std::move(Reason)});
+    }
+
+    const fs::path Top;
+    const std::stop_token Stop;
+    TFoundSources Found;
+};
+
+} // namespace
+
+TFoundSources SearchFolder(const std::string& Folder, std::stop_token Stop) {
+    TFoundSources Found = TFolderSearch(Folder, std::move(Stop)).Run();
+    for (TSource& Source : Found.Sources)
+        if (Source.Within == "./")
+            Source.Within.clear();
+    return Found;
+}
+
+std::vector<std::string> RealMediaFilesIn(const std::string& Folder, std::stop_token Stop) {
+    std::vector<std::string> Paths;
+    for (TSource& Source : SearchFolder(Folder, std::move(Stop)).Sources)
+        Paths.push_back(std::move(Source.Path));
+    return Paths;
+}
+
+std::vector<std::string> PathsOfList(std::istream& List, std::optional<long long> Index,
+                                     char Separator) {
     std::vector<std::string> Paths;
     long long Count = 0;
-    for (std::string Line; std::getline(List, Line);) {
-        if (Line.ends_with('\r'))
+    for (std::string Line; std::getline(List, Line, Separator);) {
+        if (Separator == '\n' && Line.ends_with('\r'))
             Line.pop_back();
         if (Line.empty())
             continue;
@@ -44,19 +127,42 @@ std::vector<std::string> PathsOfList(std::istream& List, std::optional<long long
     return Paths;
 }
 
-std::vector<std::string> SourcesOf(const std::vector<std::string>& Inputs) {
-    std::vector<std::string> Sources;
+TFoundSources SourcesOf(const std::vector<std::string>& Inputs, bool Flat) {
+    TFoundSources All;
     for (const std::string& Input : Inputs) {
         std::error_code Error;
         const fs::file_status Status = fs::status(Input, Error);
         if (fs::is_directory(Status)) {
-            const std::vector<std::string> Found = RealMediaFilesIn(Input);
-            Sources.insert(Sources.end(), Found.begin(), Found.end());
+            TFoundSources Found = SearchFolder(Input);
+            for (TSource& Source : Found.Sources)
+                All.Sources.push_back({std::move(Source.Path), Flat ? "" : Source.Within, {}});
+            All.PassedOver.insert(All.PassedOver.end(), Found.PassedOver.begin(),
+                                  Found.PassedOver.end());
         } else if (fs::exists(Status)) {
-            Sources.push_back(fs::absolute(Input).lexically_normal().string());
+            All.Sources.push_back({fs::absolute(Input).lexically_normal().string(), {}, {}});
         } else {
             throw EUsageError("'" + Input + "' does not exist");
         }
     }
-    return Sources;
+    return All;
+}
+
+void PlanOutputs(std::vector<TSource>& Sources) {
+    std::unordered_set<std::string> Reached;
+    std::unordered_set<std::u32string> Taken;
+    std::erase_if(Sources, [&](const TSource& Source) {
+        const std::optional<TFileStamp> Stamp = FileStampOf(Source.Path);
+        return !Reached
+                    .insert(Stamp
+                                ? std::to_string(Stamp->Device) + ':' + std::to_string(Stamp->Inode)
+                                : Source.Path)
+                    .second;
+    });
+    for (TSource& Source : Sources) {
+        const std::string Base = TFileFunc().FileBaseName(Source.Path);
+        Source.OutputName = Base;
+        for (int Number = 1; !Taken.insert(FoldedText(Source.Within + Source.OutputName)).second;
+             ++Number)
+            Source.OutputName = Base + "_" + std::to_string(Number);
+    }
 }

@@ -6,19 +6,54 @@
 #include <string>
 #include <vector>
 
+// A file to convert, and where its output goes: Within is the sub-folder of
+// the output folder ("vol01/box9/", empty for the output folder itself) and
+// OutputName the output's name without its extension.
+struct TSource {
+    std::string Path;
+    std::string Within;
+    std::string OutputName;
+};
+
+// Something a search of folders passed over though it may hold what was asked
+// for: a folder that cannot be read, a link to a folder, a link to nothing.
+struct TPassedOver {
+    std::string Path;
+    std::string Reason;
+};
+
+struct TFoundSources {
+    std::vector<TSource> Sources;
+    std::vector<TPassedOver> PassedOver;
+};
+
 // The RealMedia files a folder holds, its sub-folders' among them: names
-// ending in .rm, .rmvb, .ra or .rv in any letter case, as full paths in sorted order.
-// Links to folders are not followed, so that no link leads round in circles.
-// Throws EUsageError when the folder cannot be read. A stop requested through
-// Stop ends the search early, with what was found so far.
+// ending in .rm, .rmvb, .ra or .rv in any letter case, as full paths in sorted
+// order, each Within the sub-folder it was found in. Links to folders are not
+// followed, so that no link leads round in circles; they are passed over, as
+// are sub-folders that cannot be read. Throws EUsageError when the folder
+// itself cannot be read. A stop requested through Stop ends the search early,
+// with what was found so far.
+TFoundSources SearchFolder(const std::string& Folder, std::stop_token Stop = {});
+
+// The paths SearchFolder finds, alone.
 std::vector<std::string> RealMediaFilesIn(const std::string& Folder, std::stop_token Stop = {});
 
 // The paths of a list, one a line: blank lines are passed over and a
-// carriage return before the line feed is dropped. With Index (from 1) only
-// that line's path; EUsageError when the list holds fewer.
-std::vector<std::string> PathsOfList(std::istream& List, std::optional<long long> Index);
+// carriage return before the line feed is dropped. With Separator '\0' the
+// paths end with a NUL, as find -print0 writes them, and are taken as they
+// are. With Index (from 1) only that path; EUsageError when the list holds fewer.
+std::vector<std::string> PathsOfList(std::istream& List, std::optional<long long> Index,
+                                     char Separator = '\n');
 
 // The sources named on the command line, in order: a file as it is, a folder
-// as its RealMedia files. Paths are made absolute. Throws EUsageError for a
-// path that does not exist.
-std::vector<std::string> SourcesOf(const std::vector<std::string>& Inputs);
+// as its RealMedia files, mirrored under the output folder unless Flat. Paths
+// are made absolute. Throws EUsageError for a path that does not exist.
+TFoundSources SourcesOf(const std::vector<std::string>& Inputs, bool Flat);
+
+// Keeps each file once, however often it was reached (named twice, or by a
+// link and its target), and names each output: the source's base name, or
+// base_1, base_2, ... when an earlier source takes that name in the same
+// folder (letter case aside), so that a name never depends on which job ends
+// first.
+void PlanOutputs(std::vector<TSource>& Sources);
