@@ -20,32 +20,45 @@ TConversionEntry Converted(const std::string& Source, const std::string& Volume)
     return Entry;
 }
 
-TEST(ConversionRecord, TheLatestOutputOfASourceAndItsSettingsIsFoundAgain) {
+// Outputs are found by their source's content and settings, wherever the
+// source is now; quickly by its stamp while it is unchanged.
+TEST(ConversionRecord, TheLatestOutputOfAContentAndItsSettingsIsFoundAgain) {
     TTempFolder Temp;
     const std::string Record = Temp.Path("record.jsonl");
     TConversionEntry Incomplete = Converted("/in/a.rm", "200");
     Incomplete.Outcome.Kind = TFileOutcome::TKind::Incomplete;
+    Incomplete.SourceStamp = TFileStamp{10, 5, 1, 2};
     TConversionEntry Failed = Converted("/in/a.rm", "200");
     Failed.Outcome.Kind = TFileOutcome::TKind::Failed;
+    const TConversionEntry Odd = Converted("/in/say \"hi\"\xff.rm", "300"); // not UTF-8
     for (const TConversionEntry& Entry :
-         {Converted("/in/a.rm", "200"), Incomplete, Failed, Converted("/in/a.rm", "100"),
-          Converted("/in/say \"hi\".rm", "200")})
+         {Converted("/in/a.rm", "200"), Incomplete, Failed, Converted("/in/a.rm", "100"), Odd})
         AppendRecordLine(Record, RecordLine(Entry));
     std::ofstream(Record, std::ios::app) << "{\"cut short\n";
 
-    const TRecordIndex Index(Record, {"/in/a.rm", "/in/b.rm"});
-    const std::optional<TRecordIndex::TMade> Made = Index.Find("/in/a.rm", SettingsKey(Incomplete));
+    const std::string Content(64, 'a');
+    const TRecordIndex Index(Record, {"/in/a.rm"});
+    const std::optional<TRecordIndex::TMade> Made =
+        Index.Find(10, Content, {"/in/"}, SettingsKey(Failed));
     ASSERT_TRUE(Made);
     EXPECT_FALSE(Made->Complete) << "the later incomplete output, not the failure after it";
     EXPECT_EQ(Made->Output, "/in/a.rm.mp4");
     EXPECT_TRUE(TRecordIndex::SameSha256(Made->OutputSha256, std::string(64, 'b')));
-    EXPECT_TRUE(Index.Find("/in/a.rm", SettingsKey(Converted("", "100")))->Complete);
-    EXPECT_FALSE(Index.Find("/in/b.rm", SettingsKey(Incomplete)));
-    EXPECT_FALSE(TRecordIndex(Record, {"/in/b.rm"}).Find("/in/a.rm", SettingsKey(Failed)));
-    const std::string Quoted = "/in/say \"hi\".rm";
-    EXPECT_TRUE(TRecordIndex(Record, {Quoted}).Find(Quoted, SettingsKey(Failed)));
+    EXPECT_TRUE(Index.Find(10, Content, {"/in/"}, SettingsKey(Converted("", "100")))->Complete);
+    EXPECT_FALSE(Index.Find(10, std::string(64, 'c'), {"/in/"}, SettingsKey(Failed)));
+    EXPECT_TRUE(Index.FindUnchanged({10, 5, 1, 2}, SettingsKey(Failed)));
+    EXPECT_FALSE(Index.FindUnchanged({10, 6, 1, 2}, SettingsKey(Failed))) << "modified since";
+    // Lines of other paths and sizes are passed over unread; a file of the
+    // recorded size elsewhere, as after a move, is found by its content.
     EXPECT_FALSE(
-        TRecordIndex(Temp.Path("none"), {"/in/a.rm"}).Find("/in/a.rm", SettingsKey(Failed)));
+        TRecordIndex(Record, {"/in/b.rm"}).Find(10, Content, {"/in/"}, SettingsKey(Failed)));
+    EXPECT_EQ(TRecordIndex(Record, {Temp.Write("moved.rm", "0123456789")})
+                  .Find(10, Content, {"/in/"}, SettingsKey(Odd))
+                  ->Output,
+              Odd.Outcome.Output)
+        << "its bytes kept, though they are not UTF-8";
+    EXPECT_FALSE(TRecordIndex(Temp.Path("none"), {"/in/a.rm"})
+                     .Find(10, Content, {"/in/"}, SettingsKey(Failed)));
 }
 
 // What a run set out to make stays intended until any outcome but another
@@ -68,13 +81,14 @@ TEST(ConversionRecord, AnIntentionLastsUntilItsOutcomeIsRecorded) {
     AppendRecordLine(Record, std::string(3 << 20, 'x')); // far too long: passed over
     AppendRecordLine(Record, RecordLine(LeftToOther));
     EXPECT_EQ(Intended(), "/out/a.mp4");
-    EXPECT_FALSE(Index.Find("/in/a.rm", SettingsKey(Entry)));
+    EXPECT_FALSE(Index.Find(10, std::string(64, 'a'), {"/in/"}, SettingsKey(Entry)));
     AppendRecordLine(Record, RecordLine(Stopped));
     EXPECT_EQ(Intended(), "");
     AppendRecordLine(Record, IntentionLine(Entry, "/out/a.mp4"));
     AppendRecordLine(Record, RecordLine(Entry));
     EXPECT_EQ(Intended(), "");
-    EXPECT_EQ(Index.Find("/in/a.rm", SettingsKey(Entry))->Output, "/in/a.rm.mp4");
+    EXPECT_EQ(Index.Find(10, std::string(64, 'a'), {"/in/"}, SettingsKey(Entry))->Output,
+              "/in/a.rm.mp4");
 }
 
 TEST(ConversionRecord, LinesWrittenAtOnceNeverInterleave) {

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
@@ -21,13 +22,16 @@ namespace {
 
 const std::string Media = KORVALIN_TEST_MEDIA;
 
-// The record's lines with an outcome; the intentions before them with Started.
-std::vector<nlohmann::json> RecordOf(const std::string& File, bool Started = false) {
+// The record's lines of files with an outcome; the intentions before them
+// with Started; the runs' summaries alone with Summaries.
+std::vector<nlohmann::json> RecordOf(const std::string& File, bool Started = false,
+                                     bool Summaries = false) {
     std::vector<nlohmann::json> Lines;
     std::ifstream Record(File);
     for (std::string Line; std::getline(Record, Line);)
         if (nlohmann::json Entry = nlohmann::json::parse(Line);
-            Started || Entry["outcome"] != "started")
+            (Entry["outcome"] == "summary") == Summaries &&
+            (Started || Entry["outcome"] != "started"))
             Lines.push_back(std::move(Entry));
     return Lines;
 }
@@ -96,33 +100,62 @@ TEST_F(ConvertProgram, RefusesABadCommandLineWithoutTouchingAnything) {
         EXPECT_THAT(RunChild({KORVALIN_PROGRAM, Option}).Output, HasSubstr("orvalin"));
 }
 
-TEST_F(ConvertProgram, ConvertsAFolderOnceAndTellsACutOffSourceTruly) {
-    fs::create_directories(Temp.Path("in/sub"));
-    fs::copy_file(Media + "three_seconds_rv20_ac3.rm", Temp.Path("in/a.rm"));
-    fs::copy_file(Media + "clip_rv20_ac3.rm", Temp.Path("in/sub/B.RMVB"));
-    Temp.Write("in/notes.txt", "not media");
-    const std::vector<std::string> Args = {"-t", "mp3", "-q", "low", "-j", "2", Temp.Path("in")};
-    ASSERT_EQ(Run(Args).ExitCode, 0);
-    const auto Written = fs::last_write_time(Out + "/sub/B.mp3");
-    const TChildResult Again = Run(Args);
-    EXPECT_EQ(Again.ExitCode, 0) << Again.Output;
-    EXPECT_THAT(Again.Output, HasSubstr("0 converted, 2 already done"));
-    EXPECT_EQ(fs::last_write_time(Out + "/sub/B.mp3"), Written);
-
-    const TChildResult CutOff = Run({"-t", "mp3", "-q", "low", Media + "cutoff_rv10_ac3.rm"});
-    EXPECT_EQ(CutOff.ExitCode, 1);
-    const std::vector<nlohmann::json> Record = RecordOf(Out + "/korvalin-convert.jsonl");
-    ASSERT_EQ(Record.size(), 5u);
-    for (const nlohmann::json& Again : {Record[2], Record[3]}) { // two jobs end in any order
-        const nlohmann::json& First =
-            Record[Record[0]["source"]["path"] == Again["source"]["path"] ? 0 : 1];
-        EXPECT_EQ(First["outcome"], "converted");
-        EXPECT_EQ(Again["outcome"], "skipped");
-        EXPECT_EQ(Again["output"]["sha256"], First["output"]["sha256"]);
+// An archive of nested folders with awkward names: outputs mirror the folders
+// under names that do not depend on timing, everything the search passes
+// over is recorded, and a moved archive is resumed by content, reading nothing.
+TEST_F(ConvertProgram, AnArchiveIsMirroredAccountedForAndResumedByContent) {
+    const std::string Clip = Media + "three_seconds_rv20_ac3.rm";
+    const std::string Odd = "say \"hi\"\nthen \xff"; // a quote, a line break, not UTF-8
+    for (const std::string& Name :
+         std::vector<std::string>{"vol01/box9/tape91.rm", "vol02/box3/tape91.rm",
+                                  "vol02/box3/TAPE91.rmvb", "odd/" + Odd + ".rm"}) {
+        fs::create_directories(fs::path(Temp.Path("in/" + Name)).parent_path());
+        fs::copy_file(Name.ends_with("rmvb") ? Media + "clip_rv10_ac3.rm" : Clip,
+                      Temp.Path("in/" + Name));
     }
-    EXPECT_EQ(Record[4]["outcome"], "incomplete");
-    EXPECT_THAT(Record[4]["reason"].get<std::string>(), HasSubstr("could be read"));
-    EXPECT_EQ(Record[4]["source"]["seconds"], 60.011);
+    fs::create_symlink(Temp.Path("in"), Temp.Path("in/odd/loop"));
+    fs::create_symlink(Temp.Path("nowhere.rm"), Temp.Path("in/dangling.rm"));
+    fs::create_symlink(Temp.Path("in/vol01/box9/tape91.rm"), Temp.Path("in/again.rm"));
+    const std::vector<std::string> Args = {"-t", "mp3", "-q", "low", "-j", "3", Temp.Path("in")};
+    const TChildResult First = Run(Args);
+    EXPECT_EQ(First.ExitCode, 1) << First.Output;
+    EXPECT_THAT(First.Output, HasSubstr("4 converted, 0 already done, 0 incomplete, 0 failed, "
+                                        "2 passed over"));
+    for (const std::string& Name :
+         std::vector<std::string>{"vol01/box9/tape91.mp3", "vol02/box3/TAPE91.mp3",
+                                  "vol02/box3/tape91_1.mp3", "odd/say _hi__then \xff.mp3"})
+        EXPECT_GT(fs::file_size(Out + "/" + Name), 1000u) << Name;
+    std::map<std::string, std::string> PassedOver;
+    for (const nlohmann::json& Line : RecordOf(Out + "/korvalin-convert.jsonl"))
+        if (Line["outcome"] == "passed over")
+            PassedOver[fs::path(Line["source"]["path"]).filename()] = Line["reason"];
+    EXPECT_THAT(PassedOver, testing::ElementsAre(testing::Pair("dangling.rm", "a link to nothing"),
+                                                 testing::Pair("loop", HasSubstr("circles"))));
+
+    fs::rename(Temp.Path("in"), Temp.Path("moved"));
+    const std::string Moved = Temp.Path("out2");
+    fs::rename(Out, Moved);
+    const std::string RecordFile = Moved + "/korvalin-convert.jsonl";
+    const size_t Before = RecordOf(RecordFile).size();
+    const TChildResult Resumed =
+        RunChild({KORVALIN_CONVERT, "-o", Moved, "-t", "mp3", "-q", "low", Temp.Path("moved")});
+    EXPECT_THAT(Resumed.Output, HasSubstr("0 converted, 4 already done"));
+    EXPECT_EQ(RecordOf(RecordFile).size(), Before + 2) << "its two passed over, no file's line";
+    EXPECT_EQ(RecordOf(RecordFile, false, true).back()["already_done"], 4);
+
+    // A damaged source's incomplete output is final, unless asked to retry it.
+    const std::vector<std::string> CutOff = {"-t", "mp3", "-q", "low",
+                                             Media + "cutoff_rv10_ac3.rm"};
+    EXPECT_EQ(Run(CutOff).ExitCode, 1);
+    const nlohmann::json Incomplete = RecordOf(Out + "/korvalin-convert.jsonl").back();
+    EXPECT_EQ(Incomplete["outcome"], "incomplete");
+    EXPECT_EQ(Incomplete["source"]["seconds"], 60.011);
+    const TChildResult Again = Run(CutOff);
+    EXPECT_EQ(Again.ExitCode, 0);
+    EXPECT_THAT(Again.Output, HasSubstr("0 converted, 1 already done (1 incomplete)"));
+    std::vector<std::string> Retry = CutOff;
+    Retry.push_back("--retry-incomplete");
+    EXPECT_THAT(Run(Retry).Output, HasSubstr("0 already done, 1 incomplete"));
 }
 
 // Stopped, it ends its encoder and records the file; killed, its encoder

@@ -107,9 +107,10 @@ protected:
                  },
                  std::chrono::minutes(2), {"TMPDIR=" + Temp.Folder()});
         std::ifstream File(Record);
-        std::string Line, Last; // the outcome, after the intention
+        std::string Line, Last; // the outcome, after the intention, before the run's summary
         while (std::getline(File, Line))
-            Last = Line;
+            if (Line.find("\"source\"") != std::string::npos)
+                Last = Line;
         const nlohmann::json Entry = nlohmann::json::parse(Last);
         const nlohmann::json& Output = Entry.at("output");
         return {Entry.at("outcome"), WithOut(Entry.at("reason"), Out),

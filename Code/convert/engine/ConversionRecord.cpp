@@ -1,6 +1,10 @@
 #include "ConversionRecord.h"
 
+#include "TagText.h"
+
 #include <nlohmann/json.hpp>
+
+#include <charconv>
 
 #include <string_view>
 
@@ -10,15 +14,69 @@ using json = nlohmann::ordered_json;
 namespace {
 
 // A file name on a Linux disk may be any bytes; what is not UTF-8 is written
-// with replacement characters rather than refused.
+// with replacement characters beside its bytes in base64, which keep it.
 constexpr json::error_handler_t NonUtf8 = json::error_handler_t::replace;
+constexpr std::string_view Base64Digits =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-json FileJson(const std::string& Path, const std::optional<TFileDigest>& Digest, double Seconds) {
+std::string Base64(std::string_view Bytes) {
+    std::string Text;
+    for (size_t At = 0; At < Bytes.size(); At += 3) {
+        const size_t Count = std::min<size_t>(3, Bytes.size() - At);
+        uint32_t Group = 0;
+        for (size_t Byte = 0; Byte < 3; ++Byte)
+            Group = Group << 8 | (Byte < Count ? static_cast<uint8_t>(Bytes[At + Byte]) : 0u);
+        for (size_t Digit = 0; Digit < 4; ++Digit)
+            Text += Digit <= Count ? Base64Digits[Group >> (18 - 6 * Digit) & 63] : '=';
+    }
+    return Text;
+}
+
+std::string FromBase64(std::string_view Text) {
+    std::string Bytes;
+    uint32_t Group = 0;
+    int Bits = 0;
+    for (const char Digit : Text) {
+        const size_t Value = Base64Digits.find(Digit);
+        if (Value == std::string_view::npos)
+            break;
+        Group = Group << 6 | static_cast<uint32_t>(Value);
+        if ((Bits += 6) >= 8)
+            Bytes += static_cast<char>(Group >> (Bits -= 8) & 0xFF);
+    }
+    return Bytes;
+}
+
+// A recorded file's path with its very bytes.
+std::string PathOf(const json& File) {
+    return File.contains("path_base64") ? FromBase64(File.at("path_base64").get<std::string>())
+                                        : File.at("path").get<std::string>();
+}
+
+std::optional<TFileStamp> StampOf(const json& File) {
+    if (!File.contains("stamp") || !File.contains("size"))
+        return std::nullopt;
+    const json& Stamp = File.at("stamp");
+    return TFileStamp{File.at("size"), Stamp.at("modified_ns"), Stamp.at("device"),
+                      Stamp.at("inode")};
+}
+
+std::string StampKey(const TFileStamp& Stamp) {
+    return std::to_string(Stamp.Device) + ':' + std::to_string(Stamp.Inode);
+}
+
+json FileJson(const std::string& Path, const std::optional<TFileDigest>& Digest,
+              const std::optional<TFileStamp>& Stamp, double Seconds) {
     json File = {{"path", Path}};
+    if (!IsUtf8(Path))
+        File["path_base64"] = Base64(Path);
     if (Digest) {
         File["size"] = Digest->Size;
         File["sha256"] = Digest->Sha256;
     }
+    if (Digest && Stamp)
+        File["stamp"] = {
+            {"modified_ns", Stamp->ModifiedNs}, {"device", Stamp->Device}, {"inode", Stamp->Inode}};
     if (Seconds > 0)
         File["seconds"] = Seconds;
     return File;
@@ -55,8 +113,7 @@ std::string_view QuotedSourcePath(std::string_view Line) {
     return {};
 }
 
-// A path as a line of the record holds it: quoted and escaped. Keys are made
-// of this form, so that a name that is not UTF-8 is found again too.
+// A path as a line of the record holds it: quoted and escaped.
 std::string QuotedText(const std::string& Text) {
     return json(Text).dump(-1, ' ', false, NonUtf8);
 }
@@ -70,17 +127,41 @@ TRecordIndex::TSha256 ShaOf(const json& Recorded) {
     return Sha;
 }
 
-// Each source's key names its settings by number: the settings of a record's
-// lines are mostly the same, and are kept once.
-std::string KeyOf(const std::string& Source, size_t SettingsNumber) {
-    return Source + '\n' + std::to_string(SettingsNumber);
+// The size a line of ours gives its source, which is written after its path.
+std::optional<uint64_t> SourceSizeOf(std::string_view Line, std::string_view QuotedPath) {
+    constexpr std::string_view Lead = "\"size\":";
+    const size_t At =
+        Line.find(Lead, static_cast<size_t>(QuotedPath.data() - Line.data()) + QuotedPath.size());
+    uint64_t Size = 0;
+    if (At == std::string_view::npos ||
+        std::from_chars(Line.data() + At + Lead.size(), Line.data() + Line.size(), Size).ec !=
+            std::errc())
+        return std::nullopt;
+    return Size;
+}
+
+// Each key names its settings by number: the settings of a record's lines are
+// mostly the same, and are kept once.
+std::string KeyOf(const std::string& Of, size_t SettingsNumber) {
+    return Of + '\n' + std::to_string(SettingsNumber);
+}
+
+// A source's content, to be followed by its output's folder.
+std::string ContentKey(uint64_t Size, std::string_view Sha256) {
+    return std::to_string(Size) + ':' + std::string(Sha256) + '\n';
+}
+
+// The folder part of a path, with its trailing separator.
+std::string FolderOf(const std::string& Path) {
+    return Path.substr(0, Path.rfind('/') + 1);
 }
 
 json EntryJson(const TConversionEntry& Entry) {
     json Line = {{"started", Entry.Started},
                  {"ended", Entry.Ended},
                  {"host", Entry.Host},
-                 {"source", FileJson(Entry.Source, Entry.SourceDigest, Entry.SourceSeconds)}};
+                 {"source", FileJson(Entry.Source, Entry.SourceDigest, Entry.SourceStamp,
+                                     Entry.SourceSeconds)}};
     if (!Entry.SourceProperties.empty())
         Line["source"]["properties"] = Entry.SourceProperties;
     if (!Entry.SourceCodePage.empty())
@@ -91,9 +172,12 @@ json EntryJson(const TConversionEntry& Entry) {
     Line["versions"] = {{"korvalin-convert", Entry.ConverterVersion},
                         {"evc.exe", Entry.EncoderVersion},
                         {"ffmpeg", Entry.FfmpegVersion}};
+    if (!Entry.OutputFolder.empty())
+        Line["output_folder"] = Entry.OutputFolder;
     const std::string& Output = Entry.Outcome.Output;
-    Line["output"] =
-        Output.empty() ? json() : FileJson(Output, Entry.OutputDigest, Entry.OutputSeconds);
+    Line["output"] = Output.empty() ? json()
+                                    : FileJson(Output, Entry.OutputDigest, Entry.OutputStamp,
+                                               Entry.OutputSeconds);
     Line["outcome"] = OutcomeWord(Entry.Outcome.Kind);
     Line["reason"] = Entry.Outcome.Reason;
     return Line;
@@ -112,7 +196,7 @@ std::string RecordLine(const TConversionEntry& Entry) {
 std::string IntentionLine(const TConversionEntry& Entry, const std::string& Output) {
     json Line = EntryJson(Entry);
     Line.erase("ended");
-    Line["output"] = {{"path", Output}};
+    Line["output"] = FileJson(Output, {}, {}, 0);
     Line["outcome"] = "started";
     Line["reason"] = "";
     return Line.dump(-1, ' ', false, NonUtf8);
@@ -128,10 +212,22 @@ std::string PassedOverLine(const std::string& Time, const std::string& Host,
     return Line.dump(-1, ' ', false, NonUtf8);
 }
 
+std::string RunSummaryLine(const std::string& Started, const std::string& Ended,
+                           const std::string& Host,
+                           const std::vector<std::pair<std::string, int>>& Counts) {
+    json Line = {{"started", Started}, {"ended", Ended}, {"host", Host}, {"outcome", "summary"}};
+    for (const auto& [Name, Count] : Counts)
+        Line[Name] = Count;
+    return Line.dump(-1, ' ', false, NonUtf8);
+}
+
 TRecordIndex::TRecordIndex(std::string RecordFile, const std::vector<std::string>& Sources)
     : RecordFile(std::move(RecordFile)) {
-    for (const std::string& Source : Sources)
+    for (const std::string& Source : Sources) {
         Wanted.insert(std::hash<std::string_view>()(QuotedText(Source)));
+        if (const std::optional<TFileStamp> Stamp = FileStampOf(Source))
+            Sizes.insert(Stamp->Size);
+    }
     ReadNewLines();
 }
 
@@ -141,48 +237,80 @@ void TRecordIndex::ReadNewLines() {
 }
 
 void TRecordIndex::Take(std::string_view Line) {
-    // Hashes, not the paths again: a line of another source whose hash matches
-    // by chance is only kept under its own path, which no source looks up.
+    // Hashes, not the paths again: a line of another source whose hash or size
+    // matches by chance is only kept under its own path and content.
     const std::string_view Source = QuotedSourcePath(Line);
-    if (!Wanted.contains(std::hash<std::string_view>()(Source)))
+    const std::optional<uint64_t> Size = SourceSizeOf(Line, Source);
+    if (!Wanted.contains(std::hash<std::string_view>()(Source)) && !(Size && Sizes.contains(*Size)))
         return;
     try { // a line of another form or with values of other kinds is passed over
         const json Entry = json::parse(Line);
         const json Settings = {{"type", Entry.at("type")},
                                {"options", Entry.at("options")},
                                {"trim", Entry.at("trim")}};
-        const auto Pooled =
-            SettingsNumbers.emplace(CanonicalText(Settings), SettingsNumbers.size()).first;
-        const std::string Key = KeyOf(std::string(Source), Pooled->second);
+        const size_t Number =
+            SettingsNumbers.emplace(CanonicalText(Settings), SettingsNumbers.size()).first->second;
+        const json& From = Entry.at("source");
+        const std::string PathKey = KeyOf(PathOf(From), Number);
         const std::string Outcome = Entry.at("outcome");
         const bool Started = Outcome == "started";
         if (!Started && Outcome != "skipped")
-            Intended.erase(Key); // whatever became of it was recorded
+            Intended.erase(PathKey); // whatever became of it was recorded
         if (!Started && Outcome != "converted" && Outcome != "incomplete")
             return;
-        const json& From = Entry.at("source");
         const json& Output = Entry.at("output");
-        (Started ? Intended : Made)[Key] = {
-            Outcome == "converted", From.at("size").get<uint64_t>(), ShaOf(From.at("sha256")),
-            Started ? TSha256{} : ShaOf(Output.at("sha256")), Output.at("path")};
+        const std::string OutputPath = PathOf(Output);
+        const std::string Folder = Entry.value("output_folder", "");
+        TMade Made = {Outcome == "converted",
+                      From.at("size").get<uint64_t>(),
+                      ShaOf(From.at("sha256")),
+                      Started ? TSha256{} : ShaOf(Output.at("sha256")),
+                      StampOf(From),
+                      StampOf(Output),
+                      OutputPath,
+                      !Folder.empty() && OutputPath.starts_with(Folder)
+                          ? OutputPath.substr(Folder.size())
+                          : std::string()};
+        if (Started) {
+            Intended[PathKey] = std::move(Made);
+            return;
+        }
+        if (Made.SourceStamp)
+            ByStamp[KeyOf(StampKey(*Made.SourceStamp), Number)] = Made;
+        const std::string Content =
+            ContentKey(Made.SourceSize, From.at("sha256").get<std::string>());
+        if (!Made.OutputWithin.empty())
+            ByContent[KeyOf(Content + FolderOf(Made.OutputWithin), Number)] = Made;
+        ByContent[KeyOf(Content + FolderOf(OutputPath), Number)] = std::move(Made);
     } catch (const nlohmann::json::exception&) {
     }
 }
 
 std::optional<TRecordIndex::TMade>
-TRecordIndex::FindIn(const std::unordered_map<std::string, TMade>& Entries,
-                     const std::string& Source, const std::string& Settings) const {
+TRecordIndex::FindIn(const std::unordered_map<std::string, TMade>& Entries, const std::string& Key,
+                     const std::string& Settings) const {
     const std::lock_guard Held(Lock);
     const auto Known = SettingsNumbers.find(Settings);
     if (Known == SettingsNumbers.end())
         return std::nullopt;
-    const auto Found = Entries.find(KeyOf(QuotedText(Source), Known->second));
+    const auto Found = Entries.find(KeyOf(Key, Known->second));
     return Found == Entries.end() ? std::nullopt : std::optional(Found->second);
 }
 
-std::optional<TRecordIndex::TMade> TRecordIndex::Find(const std::string& Source,
+std::optional<TRecordIndex::TMade> TRecordIndex::Find(uint64_t Size, std::string_view Sha256,
+                                                      const std::vector<std::string>& Folders,
                                                       const std::string& Settings) const {
-    return FindIn(Made, Source, Settings);
+    for (const std::string& Folder : Folders)
+        if (std::optional<TMade> Made =
+                FindIn(ByContent, ContentKey(Size, Sha256) + Folder, Settings))
+            return Made;
+    return std::nullopt;
+}
+
+std::optional<TRecordIndex::TMade> TRecordIndex::FindUnchanged(const TFileStamp& Stamp,
+                                                               const std::string& Settings) const {
+    std::optional<TMade> Made = FindIn(ByStamp, StampKey(Stamp), Settings);
+    return Made && Made->SourceStamp == Stamp ? Made : std::nullopt;
 }
 
 std::optional<TRecordIndex::TMade> TRecordIndex::FindIntended(const std::string& Source,

@@ -2,6 +2,7 @@
 
 #include "FileDigest.h"
 #include "FileOutcome.h"
+#include "FileSystem.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@ struct TConversionEntry {
     std::string Host;
     std::string Source;
     std::optional<TFileDigest> SourceDigest;
+    std::optional<TFileStamp> SourceStamp;
     double SourceSeconds = 0;
     // The source's text fields, decoded from CodePage (empty when all were
     // UTF-8), every one of them for provenance.
@@ -34,8 +36,10 @@ struct TConversionEntry {
     std::string Command;
     std::string Script; // the one line the command's script held
     std::string ConverterVersion, EncoderVersion, FfmpegVersion;
-    TFileOutcome Outcome; // with the output's path and the reason in words
+    std::string OutputFolder; // the run's, with its trailing separator
+    TFileOutcome Outcome;     // with the output's path and the reason in words
     std::optional<TFileDigest> OutputDigest;
+    std::optional<TFileStamp> OutputStamp;
     double OutputSeconds = 0;
 };
 
@@ -54,6 +58,12 @@ inline constexpr std::string_view PassedOverWord = "passed over";
 std::string PassedOverLine(const std::string& Time, const std::string& Host,
                            const std::string& Path, const std::string& Reason);
 
+// The line that ends a run, outcome "summary": when it began and ended, and
+// how many of its files ended how, those found done among them.
+std::string RunSummaryLine(const std::string& Started, const std::string& Ended,
+                           const std::string& Host,
+                           const std::vector<std::pair<std::string, int>>& Counts);
+
 // What tells one conversion's settings from another's: the type, the options
 // and the trim.
 std::string SettingsKey(const TConversionEntry& Entry);
@@ -70,11 +80,12 @@ void AppendRecordLine(const std::string& RecordFile, const std::string& Line);
 uint64_t ReadRecordLines(const std::string& RecordFile, uint64_t From,
                          const std::function<void(std::string_view)>& EachLine);
 
-// The outputs a record says were made: for each source and settings, the
-// latest entry that left an output (converted or incomplete), and the output
-// a run set out to make and did not live to record. Lines that are not such
-// entries, a line cut short say, are passed over. Safe to use from the jobs'
-// threads at once.
+// The outputs a record says were made: for each source's content, settings
+// and output folder, the latest entry that left an output (converted or incomplete),
+// found by the source's size and SHA-256 wherever the source is now, or
+// quickly by its stamp; and the output a run set out to make and did not
+// live to record. Lines that are not such entries, a line cut short say, are
+// passed over. Safe to use from the jobs' threads at once.
 class TRecordIndex {
 public:
     // A SHA-256 in hexadecimal, kept in place: an archive's index holds
@@ -84,19 +95,28 @@ public:
         bool Complete = false; // false: made incomplete, or only intended
         uint64_t SourceSize = 0;
         TSha256 SourceSha256{}, OutputSha256{};
+        std::optional<TFileStamp> SourceStamp, OutputStamp;
         std::string Output;
+        std::string OutputWithin; // the output's path under its run's output folder
     };
     static bool SameSha256(const TSha256& Kept, std::string_view Sha256) {
         return Sha256 == std::string_view(Kept.data(), Kept.size());
     }
-    // Reads the entries of the given sources alone; nothing when the record
-    // does not exist yet. Lines of other sources are passed over unparsed, so
-    // that each task of a large job array reads the shared record quickly.
+    // Reads the entries of sources of these paths or of their sizes alone;
+    // nothing when the record does not exist yet. Other lines are passed over
+    // unparsed, so that each task of a large job array reads the shared
+    // record quickly.
     TRecordIndex(std::string RecordFile, const std::vector<std::string>& Sources);
 
     // Reads the lines that runs side by side appended since the last read.
     void ReadNewLines();
-    std::optional<TMade> Find(const std::string& Source, const std::string& Settings) const;
+    // What was made from a source of this content into one of the folders, each
+    // given under the output folder ("vol01/", empty for itself) or in full.
+    std::optional<TMade> Find(uint64_t Size, std::string_view Sha256,
+                              const std::vector<std::string>& Folders,
+                              const std::string& Settings) const;
+    // What was made from the very file of this stamp, unchanged since.
+    std::optional<TMade> FindUnchanged(const TFileStamp& Stamp, const std::string& Settings) const;
     // The output the latest entry of the source and settings set out to make,
     // when no outcome followed it.
     std::optional<TMade> FindIntended(const std::string& Source, const std::string& Settings) const;
@@ -105,12 +125,13 @@ public:
 private:
     void Take(std::string_view Line);
     std::optional<TMade> FindIn(const std::unordered_map<std::string, TMade>& Entries,
-                                const std::string& Source, const std::string& Settings) const;
+                                const std::string& Key, const std::string& Settings) const;
 
     const std::string RecordFile;
     std::unordered_set<size_t> Wanted; // hashes of the sources' quoted paths
+    std::unordered_set<uint64_t> Sizes;
     mutable std::mutex Lock;
     uint64_t ReadUpTo = 0;
     std::unordered_map<std::string, size_t> SettingsNumbers;
-    std::unordered_map<std::string, TMade> Made, Intended;
+    std::unordered_map<std::string, TMade> ByContent, ByStamp, Intended;
 };

@@ -137,15 +137,30 @@ std::string RecordPassedOver(const std::vector<TPassedOver>& PassedOver, const s
     }
 }
 
+std::vector<std::pair<std::string, int>> CountsOf(const TRunTotals& Totals) {
+    return {{"converted", Totals.Converted},
+            {"already_done", Totals.Skipped},
+            {"already_done_incomplete", Totals.SkippedIncomplete},
+            {"incomplete", Totals.Incomplete},
+            {"failed", Totals.Failed},
+            {"stopped", Totals.Stopped},
+            {"being_converted_by_another_run", Totals.LeftToOthers},
+            {"passed_over", Totals.PassedOver}};
+}
+
 std::string Summary(const TRunTotals& Totals, const std::string& RecordFile) {
+    const auto Some = [](int Count, const std::string& Words) {
+        return Count ? ", " + std::to_string(Count) + Words : "";
+    };
     return std::to_string(Totals.Converted) + " converted, " + std::to_string(Totals.Skipped) +
-           " already done, " + std::to_string(Totals.Incomplete) + " incomplete, " +
-           std::to_string(Totals.Failed) + " failed" +
-           (Totals.Stopped ? ", " + std::to_string(Totals.Stopped) + " stopped" : "") +
-           (Totals.LeftToOthers
-                ? ", " + std::to_string(Totals.LeftToOthers) + " being converted by another run"
+           " already done" +
+           (Totals.SkippedIncomplete
+                ? " (" + std::to_string(Totals.SkippedIncomplete) + " incomplete)"
                 : "") +
-           (Totals.PassedOver ? ", " + std::to_string(Totals.PassedOver) + " passed over" : "") +
+           ", " + std::to_string(Totals.Incomplete) + " incomplete, " +
+           std::to_string(Totals.Failed) + " failed" + Some(Totals.Stopped, " stopped") +
+           Some(Totals.LeftToOthers, " being converted by another run") +
+           Some(Totals.PassedOver, " passed over") +
            (Totals.RecordError.empty()
                 ? "; recorded in " + RecordFile
                 : "; the run ended as the record could not be written: " + Totals.RecordError);
@@ -155,6 +170,7 @@ std::string Summary(const TRunTotals& Totals, const std::string& RecordFile) {
 
 int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& Out,
                       std::ostream& Err, int TerminalColumns, const std::atomic<int>& StopSignal) {
+    const std::string Begun = UtcTimeText();
     TRunSettings Settings;
     TConvertRequest Request;
     TFoundSources Found;
@@ -193,6 +209,9 @@ int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& O
             << "' is damaged: " << Error.what() << "\n";
         return 2;
     }
+    Settings.Verify = Request.Verify;
+    Settings.RetryIncomplete = Request.RetryIncomplete;
+    Settings.Entry.OutputFolder = Settings.OutputFolder;
     Settings.StartTime = Request.StartTime;
     Settings.EndTime = Request.EndTime;
     Settings.Entry.Host = HostName();
@@ -223,6 +242,13 @@ int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& O
                          .Run(Found.Sources, Jobs, Work->Path, StopSignal);
         Totals.PassedOver = static_cast<int>(Found.PassedOver.size());
     }
+    if (Totals.RecordError.empty())
+        try {
+            AppendRecordLine(RecordFile, RunSummaryLine(Begun, UtcTimeText(), Settings.Entry.Host,
+                                                        CountsOf(Totals)));
+        } catch (const std::system_error& Error) {
+            Totals.RecordError = Error.what();
+        }
     if (Request.Progress != TProgressStyle::Json && Request.Progress != TProgressStyle::None)
         Out << Summary(Totals, RecordFile) << std::endl;
     if (StopSignal != 0)

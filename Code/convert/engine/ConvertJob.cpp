@@ -30,16 +30,29 @@ bool SameSource(const TRecordIndex::TMade& Made, const TConversionEntry& Entry) 
 
 } // namespace
 
+bool IsAlreadyDone(const TFileOutcome& Outcome) {
+    return Outcome.Kind == TKind::Skipped && !Outcome.Output.empty();
+}
+
 TConvertJob::TConvertJob(int Number, const TRunSettings& Settings, TRecordIndex& Record,
                          const std::string& JobFolder, const IDurationProber& Prober,
                          IJobProgress& Progress, const std::atomic<int>& StopSignal)
-    : Number(Number), Settings(Settings), Record(Record), Prober(Prober),
+    : Number(Number), Settings(Settings), JobFolder(JobFolder), Record(Record), Prober(Prober),
       Job(TAppFolders(Settings.ProgramFolder, JobFolder), Prober), Progress(Progress),
       StopSignal(StopSignal) {}
 
 TJobEnd TConvertJob::Convert(const TSource& Source, TRunControl& Control) const {
     TPreparedFile File;
     TConversionEntry Entry = Prepared(Source, File);
+    if (Entry.Outcome.Kind == TKind::None && Entry.SourceStamp && !Settings.Verify) {
+        const auto Made = Record.FindUnchanged(*Entry.SourceStamp, SettingsKey(Entry));
+        if (Made && TakeDone(*Made, Source, Entry))
+            return {Entry, {}};
+    }
+    if (Entry.SourceStamp) // a pipe would hold the digest
+        Entry.SourceDigest = DigestFile(Entry.Source);
+    if (Entry.Outcome.Kind == TKind::None && !Entry.SourceDigest)
+        Entry.Outcome = {TKind::Failed, {}, UnreadableReason(Entry.Source)};
     std::optional<TSourceClaim> Claim; // held until the outcome is recorded
     std::string Error;
     if (Entry.Outcome.Kind == TKind::None) {
@@ -49,6 +62,8 @@ TJobEnd TConvertJob::Convert(const TSource& Source, TRunControl& Control) const 
         else
             Error = ConvertClaimed(Source, File, Entry, Control);
     }
+    if (IsAlreadyDone(Entry.Outcome))
+        return {Entry, {}};
     Entry.Ended = UtcTimeText();
     if (Error.empty())
         Error = Append(RecordLine(Entry));
@@ -62,13 +77,13 @@ TJobEnd TConvertJob::Convert(const TSource& Source, TRunControl& Control) const 
     return {Entry, Error};
 }
 
-// The entry as far as the source tells it, with the outcome of a source that
-// cannot be converted.
+// The entry as far as the source's header tells it, with the outcome of a
+// source that cannot be converted.
 TConversionEntry TConvertJob::Prepared(const TSource& Source, TPreparedFile& File) const {
     TConversionEntry Entry = Settings.Entry;
     Entry.Started = UtcTimeText();
     Entry.Source = std::filesystem::absolute(Source.Path).lexically_normal().string();
-    File = Job.Prepare({{Entry.Source, Settings.StartTime, Settings.EndTime},
+    File = Job.Prepare({{Readable(Entry.Source), Settings.StartTime, Settings.EndTime},
                         Settings.Options,
                         Settings.OutputFolder + Source.Within,
                         0,
@@ -76,17 +91,54 @@ TConversionEntry TConvertJob::Prepared(const TSource& Source, TPreparedFile& Fil
     Entry.SourceSeconds = File.SourceSeconds;
     Entry.StartTime = File.StartTime;
     Entry.EndTime = File.EndTime;
-    if (PathKindOf(Entry.Source) == TPathKind::RegularFile) // a pipe would hold the digest
-        Entry.SourceDigest = DigestFile(Entry.Source);
+    Entry.SourceStamp = FileStampOf(Entry.Source);
     const TDecodedFields Text =
         DecodeFields(ReadTextFields(Entry.Source), Settings.Options.TagEncoding);
     Entry.SourceProperties = Text.Fields;
     Entry.SourceCodePage = Text.CodePage;
     if (File.Refused)
         Entry.Outcome = *File.Refused;
-    else if (!Entry.SourceDigest)
-        Entry.Outcome = {TKind::Failed, {}, UnreadableReason(Entry.Source)};
     return Entry;
+}
+
+// The source by a path that its script and command can hold: one with a
+// double quote or a line break is reached through a link in the job's folder.
+std::string TConvertJob::Readable(const std::string& Source) const {
+    if (IsSafeSourcePath(Source))
+        return Source;
+    const std::string Link =
+        JobFolder + "source" + std::filesystem::path(Source).extension().string();
+    std::error_code Error;
+    std::filesystem::remove(Link, Error);
+    std::filesystem::create_symlink(Source, Link, Error);
+    return Error ? Source : Link;
+}
+
+// Where a recorded output is now: at its recorded path in the output folder
+// or, when the folder was moved, at the same place in it.
+std::optional<std::string> TConvertJob::Located(const TRecordIndex::TMade& Made) const {
+    for (const std::string& Path :
+         {Made.Output, Made.OutputWithin.empty() ? "" : Settings.OutputFolder + Made.OutputWithin})
+        if (!Path.empty() && InFolder(Path, Settings.OutputFolder) && IsRegularFile(Path))
+            return Path;
+    return std::nullopt;
+}
+
+// Takes an output as the source's when it is there unchanged, by its stamp or
+// its digest, in the folder the source's output goes to, and done.
+bool TConvertJob::TakeDone(const TRecordIndex::TMade& Made, const TSource& Source,
+                           TConversionEntry& Entry) const {
+    const std::optional<std::string> Output = Located(Made);
+    if (!Output || (!Made.Complete && Settings.RetryIncomplete) ||
+        std::filesystem::path(*Output).parent_path() / "" != Settings.OutputFolder + Source.Within)
+        return false;
+    if (Settings.Verify || !Made.OutputStamp || FileStampOf(*Output) != Made.OutputStamp) {
+        const std::optional<TFileDigest> Digest = DigestFile(*Output);
+        if (!Digest || !TRecordIndex::SameSha256(Made.OutputSha256, Digest->Sha256))
+            return false;
+    }
+    Entry.Outcome = {TKind::Skipped, *Output, Made.Complete ? AlreadyConverted : AlreadyIncomplete};
+    return true;
 }
 
 // Converts a claimed source unless it is done; the reason when the record
@@ -94,18 +146,11 @@ TConversionEntry TConvertJob::Prepared(const TSource& Source, TPreparedFile& Fil
 std::string TConvertJob::ConvertClaimed(const TSource& Source, const TPreparedFile& File,
                                         TConversionEntry& Entry, TRunControl& Control) const {
     Record.ReadNewLines(); // a run side by side may have converted it meanwhile
-    const std::optional<TRecordIndex::TMade> Made = Record.Find(Entry.Source, SettingsKey(Entry));
-    const bool Ours =
-        Made && SameSource(*Made, Entry) && InFolder(Made->Output, Settings.OutputFolder);
-    const std::optional<TFileDigest> Output = Ours ? DigestFile(Made->Output) : std::nullopt;
-    const bool OutputUnchanged =
-        Output && TRecordIndex::SameSha256(Made->OutputSha256, Output->Sha256);
-    if (OutputUnchanged && Made->Complete) {
-        Entry.Outcome = {TKind::Skipped, Made->Output, "already converted with the same settings"};
-        Entry.OutputDigest = Output;
-        Entry.OutputSeconds = static_cast<double>(Prober.ProbeMilliseconds(Made->Output)) / 1000;
+    const std::optional<TRecordIndex::TMade> Made =
+        Record.Find(Entry.SourceDigest->Size, Entry.SourceDigest->Sha256,
+                    {Source.Within, Settings.OutputFolder + Source.Within}, SettingsKey(Entry));
+    if (Made && TakeDone(*Made, Source, Entry))
         return {};
-    }
     Entry.Command = File.Command.CommandLine;
     Entry.Script = File.Command.ScriptLine;
     if (TakeMadeOutput(File, Entry))
@@ -113,10 +158,11 @@ std::string TConvertJob::ConvertClaimed(const TSource& Source, const TPreparedFi
     if (std::string Error = Append(IntentionLine(Entry, File.Command.OutputFile)); !Error.empty())
         return Error;
     Run(Source, File, Entry, Control);
-    // What an earlier run could read of the source gives way to a new output.
+    // An earlier incomplete output gives way to the new one.
+    const std::optional<std::string> Earlier = Made ? Located(*Made) : std::nullopt;
     std::error_code Ignored; // a file that stays only costs its name
-    if (OutputUnchanged && !Entry.Outcome.Output.empty() && Entry.Outcome.Output != Made->Output)
-        std::filesystem::remove(Made->Output, Ignored);
+    if (Earlier && !Entry.Outcome.Output.empty() && Entry.Outcome.Output != *Earlier)
+        std::filesystem::remove(*Earlier, Ignored);
     return {};
 }
 
@@ -135,6 +181,7 @@ bool TConvertJob::TakeMadeOutput(const TPreparedFile& File, TConversionEntry& En
     Entry.Outcome = {TKind::Converted, Intended->Output,
                      "made by a run that ended before it could record it"};
     Entry.OutputDigest = DigestFile(Intended->Output);
+    Entry.OutputStamp = FileStampOf(Intended->Output);
     Entry.OutputSeconds = Seconds;
     return true;
 }
@@ -155,6 +202,7 @@ void TConvertJob::Run(const TSource& Source, const TPreparedFile& File, TConvers
     Entry.Outcome = Job.Judge(File, End, Control.EndRequested() || StopSignal != 0);
     if (!Entry.Outcome.Output.empty()) {
         Entry.OutputDigest = DigestFile(Entry.Outcome.Output);
+        Entry.OutputStamp = FileStampOf(Entry.Outcome.Output);
         Entry.OutputSeconds =
             static_cast<double>(Prober.ProbeMilliseconds(Entry.Outcome.Output)) / 1000;
     }

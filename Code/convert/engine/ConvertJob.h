@@ -15,9 +15,20 @@ struct TRunSettings {
     // The trim asked for; empty for the source's start and end.
     std::string StartTime, EndTime;
     // What each entry of the record starts from: the host, the type and its
-    // options in words, and the programs' versions.
+    // options in words, the programs' versions and the output folder.
     TConversionEntry Entry;
+    bool Verify = false;          // outputs found done are read again, whatever their stamps
+    bool RetryIncomplete = false; // an incomplete output is not done
 };
+
+// The reasons of a source found done, whose outcome is "skipped".
+inline constexpr const char* AlreadyConverted = "already converted with the same settings";
+inline constexpr const char* AlreadyIncomplete =
+    "already converted with the same settings, incomplete";
+
+// Whether a file's outcome tells that it was found done: nothing is recorded
+// of it but the run's count.
+bool IsAlreadyDone(const TFileOutcome& Outcome);
 
 // Hears how the jobs of a run go; called on the jobs' own threads.
 class IJobProgress {
@@ -48,15 +59,22 @@ public:
 
     // Converts the source under a claim in the output folder, or leaves it
     // to the run that holds the claim. A source is not converted again when
-    // the record shows its output as made from the same source with the same
-    // settings and still unchanged, or as about to be made by a run that was
-    // killed before it recorded the output, now there and whole. An earlier
-    // output of that kind that came out incomplete is replaced. Ended through
-    // Control, the conversion leaves no partial file behind.
+    // the record shows an output made from a source of the same content with
+    // the same settings, still unchanged in the output folder (where the
+    // folder moved, at the same place in it); or as about to be made by a
+    // run that was killed before it recorded the output, now there and whole.
+    // An unchanged source and output, by their stamps, are not read again.
+    // An earlier incomplete output is done too, unless asked to retry it, and
+    // is then replaced. Ended through Control, the conversion leaves no
+    // partial file behind.
     TJobEnd Convert(const TSource& Source, TRunControl& Control) const;
 
 private:
     TConversionEntry Prepared(const TSource& Source, TPreparedFile& File) const;
+    std::string Readable(const std::string& Source) const;
+    bool TakeDone(const TRecordIndex::TMade& Made, const TSource& Source,
+                  TConversionEntry& Entry) const;
+    std::optional<std::string> Located(const TRecordIndex::TMade& Made) const;
     std::string ConvertClaimed(const TSource& Source, const TPreparedFile& File,
                                TConversionEntry& Entry, TRunControl& Control) const;
     bool TakeMadeOutput(const TPreparedFile& File, TConversionEntry& Entry) const;
@@ -66,6 +84,7 @@ private:
 
     const int Number;
     const TRunSettings& Settings;
+    const std::string JobFolder;
     TRecordIndex& Record;
     const IDurationProber& Prober;
     const TFileJob Job;

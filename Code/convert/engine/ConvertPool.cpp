@@ -20,6 +20,7 @@ void Count(const TConversionEntry& Entry, TRunTotals& Totals) {
                    : Kind == TKind::Stopped    ? Totals.Stopped
                                                : Totals.Failed;
     ++Counter;
+    Totals.SkippedIncomplete += Kind == TKind::Skipped && Entry.Outcome.Reason == AlreadyIncomplete;
 }
 
 // A file that could not be converted for an unforeseen reason is recorded as

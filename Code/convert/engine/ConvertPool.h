@@ -11,8 +11,9 @@ class IDurationProber;
 // How the files of a run ended.
 struct TRunTotals {
     int Converted = 0, Skipped = 0, Incomplete = 0, Failed = 0, Stopped = 0;
-    int LeftToOthers = 0; // being converted by runs side by side
-    int PassedOver = 0;   // found by the search of folders, and not converted
+    int SkippedIncomplete = 0; // of the skipped, done before with an incomplete output
+    int LeftToOthers = 0;      // being converted by runs side by side
+    int PassedOver = 0;        // found by the search of folders, and not converted
     // Why the record could not take a file, which ended the run.
     std::string RecordError;
 };

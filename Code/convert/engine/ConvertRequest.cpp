@@ -184,9 +184,13 @@ TConvertRequest ParseConvertArguments(const std::vector<std::string>& Arguments)
                 static_cast<TProgressStyle>(IndexOf(Styles, Reader.Value(Argument), "--progress"));
         } else if (Argument == "--list") {
             Request.ListFile = Reader.Value(Argument);
-        } else if (Argument == "-0" || Argument == "--null" || Argument == "--flat") {
+        } else if (bool* Flag = Argument == "-0" || Argument == "--null" ? &Request.NullSeparated
+                                : Argument == "--flat"                   ? &Request.Flat
+                                : Argument == "--verify"                 ? &Request.Verify
+                                : Argument == "--retry-incomplete"       ? &Request.RetryIncomplete
+                                                                         : nullptr) {
             Reader.RejectAttachedValue(Argument);
-            (Argument == "--flat" ? Request.Flat : Request.NullSeparated) = true;
+            *Flag = true;
         } else if (Argument == "--index") {
             Request.ListIndex = PositiveNumber(Reader.Value(Argument), "--index");
         } else {
@@ -254,6 +258,9 @@ Converts RealMedia files (.rm, .rmvb, .ra, .rv) as Korvalin does, without a wind
       --list FILE         convert the paths in FILE, one a line (- for standard input)
   -0, --null              the list's paths end with a NUL, as find -print0 writes them
       --index N           convert only the N-th path of the list (from 1)
+      --verify            read every source and output again to tell that they are
+                          unchanged, rather than trust their size, time and identity
+      --retry-incomplete  convert again a source whose output came out incomplete
   -h, --help              show this text
       --version           show the versions of korvalin-convert, evc.exe and ffmpeg
 
@@ -262,9 +269,11 @@ each output goes to the same sub-folder under DIR (vol01/box9/tape91.rm gives
 DIR/vol01/box9/tape91.mp3). Links to folders are not followed. What the search
 passes over (a folder that cannot be read, a link to a folder or to nothing)
 is recorded with its reason. A file reached twice is converted once.
-A file whose output the record shows as made from the same source with the
-same settings, and still there unchanged, is skipped; no other file is
-overwritten.
+A file whose output the record shows as made from a source of the same content
+with the same settings, and still there unchanged in DIR, is already done,
+wherever the file is now; so is one whose output came out incomplete, unless
+--retry-incomplete is given. A run records how many were already done in one
+line. No other file is overwritten.
 
 Exit status: 0 all converted or already done, 1 a file failed, came out
 incomplete or was passed over, 2 the command line cannot be carried out,

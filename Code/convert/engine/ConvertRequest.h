@@ -36,6 +36,8 @@ struct TConvertRequest {
     std::optional<long long> ListIndex;  // 1-based
     bool NullSeparated = false;          // the list's paths end with NUL, not a line feed
     bool Flat = false;                   // every output in the output folder itself, not mirrored
+    bool Verify = false;                 // outputs found done are read again, whatever their stamps
+    bool RetryIncomplete = false;        // an incomplete output is converted again
     std::vector<std::string> Inputs;     // files and folders
 };
 

@@ -20,6 +20,14 @@ fs::path FolderPath(const std::string& Folder) {
     return Path.has_filename() ? Path : Path.parent_path();
 }
 
+// A name with what an encoder's command line cannot hold (a double quote, a
+// line break) replaced by '_'.
+std::string CommandSafe(std::string Name) {
+    std::replace_if(
+        Name.begin(), Name.end(), [](char C) { return C == '"' || C == '\n' || C == '\r'; }, '_');
+    return Name;
+}
+
 // Whether a link to Target, found in Here, leads back into a folder above it.
 bool LeadsRoundInCircles(const fs::path& Target, const fs::path& Here) {
     std::error_code Error;
@@ -76,10 +84,13 @@ private:
         else if (Media && !fs::is_regular_file(Target))
             PassOver(Entry.path(), "not a regular file");
         else if (Media)
-            Found.Sources.push_back(
-                {Entry.path().string(),
-                 (Here.lexically_relative(Top) / "").lexically_normal().string(),
-                 {}});
+            Found.Sources.push_back({Entry.path().string(), WithinOf(Here), {}});
+    }
+    // The sub-folder the output of a file found Here goes to. A name its
+    // encoder's command cannot hold has those characters replaced.
+    std::string WithinOf(const fs::path& Here) const {
+        const fs::path Relative = Here.lexically_relative(Top);
+        return Relative == "." ? std::string() : CommandSafe((Relative / "").string());
     }
     void PassOver(const fs::path& Path, std::string Reason) {
         Found.PassedOver.push_back({Path.string(), std::move(Reason)});
@@ -93,11 +104,7 @@ private:
 } // namespace
 
 TFoundSources SearchFolder(const std::string& Folder, std::stop_token Stop) {
-    TFoundSources Found = TFolderSearch(Folder, std::move(Stop)).Run();
-    for (TSource& Source : Found.Sources)
-        if (Source.Within == "./")
-            Source.Within.clear();
-    return Found;
+    return TFolderSearch(Folder, std::move(Stop)).Run();
 }
 
 std::vector<std::string> RealMediaFilesIn(const std::string& Folder, std::stop_token Stop) {
@@ -149,17 +156,25 @@ TFoundSources SourcesOf(const std::vector<std::string>& Inputs, bool Flat) {
 
 void PlanOutputs(std::vector<TSource>& Sources) {
     std::unordered_set<std::string> Reached;
-    std::unordered_set<std::u32string> Taken;
-    std::erase_if(Sources, [&](const TSource& Source) {
+    const auto FirstTime = [&](const TSource& Source) {
         const std::optional<TFileStamp> Stamp = FileStampOf(Source.Path);
-        return !Reached
-                    .insert(Stamp
-                                ? std::to_string(Stamp->Device) + ':' + std::to_string(Stamp->Inode)
-                                : Source.Path)
-                    .second;
-    });
+        return Reached
+            .insert(Stamp ? std::to_string(Stamp->Device) + ':' + std::to_string(Stamp->Inode)
+                          : Source.Path)
+            .second;
+    };
+    const auto IsLink = [](const TSource& Source) {
+        std::error_code Error;
+        return fs::is_symlink(Source.Path, Error);
+    };
+    // Files first: a link to a file that is converted anyway is passed for it.
+    std::erase_if(Sources,
+                  [&](const TSource& Source) { return !IsLink(Source) && !FirstTime(Source); });
+    std::erase_if(Sources,
+                  [&](const TSource& Source) { return IsLink(Source) && !FirstTime(Source); });
+    std::unordered_set<std::u32string> Taken;
     for (TSource& Source : Sources) {
-        const std::string Base = TFileFunc().FileBaseName(Source.Path);
+        const std::string Base = CommandSafe(TFileFunc().FileBaseName(Source.Path));
         Source.OutputName = Base;
         for (int Number = 1; !Taken.insert(FoldedText(Source.Within + Source.OutputName)).second;
              ++Number)

@@ -52,8 +52,9 @@ std::vector<std::string> PathsOfList(std::istream& List, std::optional<long long
 TFoundSources SourcesOf(const std::vector<std::string>& Inputs, bool Flat);
 
 // Keeps each file once, however often it was reached (named twice, or by a
-// link and its target), and names each output: the source's base name, or
-// base_1, base_2, ... when an earlier source takes that name in the same
-// folder (letter case aside), so that a name never depends on which job ends
-// first.
+// link and its target, which is kept), and names each output: the source's
+// base name, or base_1, base_2, ... when an earlier source takes that name in
+// the same folder (letter case aside), so that a name never depends on which
+// job ends first. A double quote or a line break, which the encoder's command
+// cannot hold, becomes '_' in the output's name and sub-folder.
 void PlanOutputs(std::vector<TSource>& Sources);
