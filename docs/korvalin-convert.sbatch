@@ -1,29 +1,35 @@
 #!/bin/bash
-# Converts an archive on a Slurm cluster with a job array: one RealMedia file a
-# task, each task on one core. Make the list once, then submit the array:
+# Converts an archive on a Slurm cluster with a job array. Make the list once,
+# then submit the array; each task converts its stripe of the list (every
+# N-th path, N being the array's size), so an array of at most 1000 tasks,
+# within Slurm's default MaxArraySize, serves a list of any length:
 #
-#   find /archive \( -iname '*.rm' -o -iname '*.rmvb' \) | sort > files.txt
-#   sbatch --array=1-$(wc -l < files.txt)%100 docs/korvalin-convert.sbatch files.txt /shared/out
+#   find /archive \( -iname '*.rm' -o -iname '*.rmvb' -o -iname '*.ra' -o -iname '*.rv' \) | sort > files.txt
+#   n=$(wc -l < files.txt)
+#   sbatch --array=1-$((n < 1000 ? n : 1000))%100 \
+#       /usr/share/doc/korvalin/examples/korvalin-convert.sbatch files.txt /shared/out
 #
-# Slurm caps an array's size (MaxArraySize, 1001 unless the site raises it):
-# submit a longer list in slices, each with OFFSET set to the lines before it:
-#
-#   sbatch --array=1-1000 --export=ALL,OFFSET=1000 docs/korvalin-convert.sbatch files.txt /shared/out
-#
-# TYPE (mp4) and QUALITY (normal) choose the output. Every task appends its
-# line to /shared/out/korvalin-convert.jsonl under a lock; a task whose file is
-# already converted with the same settings skips it, so the whole array may be
-# submitted again after a failure. A task exits 1 for a file that failed or
-# came out incomplete, which sacct shows.
+# With names that may hold a line break, make the list with find -print0 and
+# submit with --export=ALL,NUL=1 (count its paths with tr -cd '\0' | wc -c).
+# TYPE (mp4) and QUALITY (normal) choose the output. Every task appends to
+# /shared/out/korvalin-convert.jsonl under a lock; a file already converted
+# with the same settings is skipped, so the whole array may be submitted again
+# after a failure. A task exits 1 when one of its files failed, came out
+# incomplete or was passed over, which sacct shows. Each task converts about
+# n/1000 files one after another: fit --time to that.
 #SBATCH --job-name=korvalin-convert
 #SBATCH --cpus-per-task=1
 #SBATCH --mem=1G
-#SBATCH --time=01:00:00
+#SBATCH --time=24:00:00
 #SBATCH --output=korvalin-convert-%A_%a.log
 set -euo pipefail
 
-list=${1:?usage: sbatch --array=1-N korvalin-convert.sbatch LIST OUTPUT-FOLDER}
-output=${2:?usage: sbatch --array=1-N korvalin-convert.sbatch LIST OUTPUT-FOLDER}
-exec korvalin-convert --type "${TYPE:-mp4}" --quality "${QUALITY:-normal}" --jobs 1 \
-    --progress none --output "$output" --list "$list" \
-    --index $((SLURM_ARRAY_TASK_ID + ${OFFSET:-0}))
+usage="usage: sbatch --array=1-N korvalin-convert.sbatch LIST OUTPUT-FOLDER"
+list=${1:?$usage}
+output=${2:?$usage}
+separator=()
+[[ ${NUL:-0} == 1 ]] && separator=(--null)
+exec korvalin-convert --type "${TYPE:-mp4}" --quality "${QUALITY:-normal}" \
+    --jobs "${SLURM_CPUS_PER_TASK:-1}" --progress none --output "$output" \
+    --list "$list" "${separator[@]}" \
+    --chunk "$((SLURM_ARRAY_TASK_ID - ${SLURM_ARRAY_TASK_MIN:-1} + 1))/${SLURM_ARRAY_TASK_COUNT:-1}"

@@ -24,6 +24,11 @@ TEST(ConvertRequest, RefusesWhatCannotBeCarriedOut) {
         {{"-t", "mp4", "--jobs", "0"}, "from 1 on"},
         {{"-t", "mp4", "--index", "2"}, "--index needs --list"},
         {{"-t", "mp4", "--list", "l", "--index", "2", "x.rm"}, "give no files"},
+        {{"-t", "mp4", "--list", "l", "--chunk", "4/3"}, "K from 1 to N"},
+        {{"-t", "mp4", "--list", "l", "--chunk", "4"}, "K from 1 to N"},
+        {{"-t", "mp4", "--list", "l", "--chunk", "1/2", "--index", "1"},
+         "cannot be given together"},
+        {{"-t", "mp4", "-0", "x.rm"}, "--null needs --list"},
         {{"-t", "mp4", "--help=yes"}, "takes no value"},
         {{"-tmp4", "-j0"}, "from 1 on"},
         {{"-t", "mp4", "--output"}, "--output needs a value"},
@@ -66,13 +71,31 @@ TEST(ConvertRequest, SelectsTheWindowsOptionsAndLaysChoicesOverThem) {
     EXPECT_EQ(Mixed.VideoSize, PresetSelection(4, 2).VideoSize); // untouched by the profile
 }
 
-TEST(ConvertRequest, ListsGivePathsOrTheOneAnIndexPicks) {
-    const std::string List = "/a/one.rm\r\n\n/b/two.rmvb\n/c/three.rm";
-    std::istringstream All(List), Second(List), Past(List);
-    EXPECT_EQ(PathsOfList(All, std::nullopt),
-              (std::vector<std::string>{"/a/one.rm", "/b/two.rmvb", "/c/three.rm"}));
-    EXPECT_EQ(PathsOfList(Second, 2), std::vector<std::string>{"/b/two.rmvb"});
-    EXPECT_THROW(PathsOfList(Past, 4), EUsageError);
+TEST(ConvertRequest, ListsGiveThePathsAnIndexOrAChunkPicks) {
+    const std::string Lines = "/a/one.rm\r\n\n/b/two.rmvb\n/c/three.rm\n/d/four.rm";
+    using namespace std::string_literals;
+    const std::string Nul = "/a/one\nline.rm\0/b/two.rm\0"s;
+    using TPaths = std::vector<std::string>;
+    struct TCase {
+        const std::string& List;
+        TListPick Pick;
+        char Separator;
+        TPaths Paths;
+    };
+    for (const TCase& Case : std::initializer_list<TCase>{
+             {Lines, {}, '\n', {"/a/one.rm", "/b/two.rmvb", "/c/three.rm", "/d/four.rm"}},
+             {Lines, {2, 1, 1}, '\n', {"/b/two.rmvb"}},
+             {Lines, {{}, 2, 3}, '\n', {"/b/two.rmvb"}},
+             {Lines, {{}, 1, 3}, '\n', {"/a/one.rm", "/d/four.rm"}},
+             {Lines, {{}, 3, 9}, '\n', {"/c/three.rm"}},
+             {Lines, {{}, 7, 9}, '\n', {}},
+             {Nul, {}, '\0', {"/a/one\nline.rm", "/b/two.rm"}},
+         }) {
+        std::istringstream List(Case.List);
+        EXPECT_EQ(PathsOfList(List, Case.Pick, Case.Separator), Case.Paths);
+    }
+    std::istringstream Past(Lines);
+    EXPECT_THROW(PathsOfList(Past, {5, 1, 1}), EUsageError);
 }
 
 } // namespace

@@ -66,13 +66,14 @@ TFoundSources SourcesOfRequest(const TConvertRequest& Request) {
                 throw EUsageError("cannot read the list " + *Request.ListFile);
         }
         const std::vector<std::string> Listed =
-            PathsOfList(*Request.ListFile == "-" ? std::cin : File, Request.ListIndex,
+            PathsOfList(*Request.ListFile == "-" ? std::cin : File, Request.ListPick,
                         Request.NullSeparated ? '\0' : '\n');
         for (const std::string& Path : Listed)
             Found.Sources.push_back({fs::absolute(Path).lexically_normal().string(), {}, {}});
     }
     PlanOutputs(Found.Sources);
-    if (Found.Sources.empty() && Found.PassedOver.empty())
+    // A stripe of a short list may hold nothing; that task has nothing to do.
+    if (Found.Sources.empty() && Found.PassedOver.empty() && Request.ListPick.Chunks == 1)
         throw EUsageError("nothing to convert: no RealMedia file was named or found");
     return Found;
 }

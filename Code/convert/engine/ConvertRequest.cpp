@@ -123,12 +123,17 @@ void CheckCombination(const TConvertRequest& Request, bool QualityGiven) {
         throw EUsageError("--type is missing: " + TypeWords());
     if (QualityGiven && !Request.Profile.empty())
         throw EUsageError("--quality and --profile cannot be given together");
-    if (Request.ListIndex && !Request.ListFile)
-        throw EUsageError("--index needs --list");
+    const TListPick& Pick = Request.ListPick;
+    const bool Picked = Pick.Index || Pick.Chunks > 1;
+    if (Pick.Index && Pick.Chunks > 1)
+        throw EUsageError("--index and --chunk cannot be given together");
+    if (Picked && !Request.ListFile)
+        throw EUsageError(std::string(Pick.Index ? "--index" : "--chunk") + " needs --list");
     if (Request.NullSeparated && !Request.ListFile)
         throw EUsageError("--null needs --list");
-    if (Request.ListIndex && !Request.Inputs.empty())
-        throw EUsageError("--index picks from the list alone; give no files or folders with it");
+    if (Picked && !Request.Inputs.empty())
+        throw EUsageError(std::string(Pick.Index ? "--index" : "--chunk") +
+                          " picks from the list alone; give no files or folders with it");
     if (!Request.StartTime.empty() && !Request.EndTime.empty() &&
         SecondsOfTimeText(Request.EndTime) <= SecondsOfTimeText(Request.StartTime))
         throw EUsageError("--end must come after --start");
@@ -192,7 +197,16 @@ TConvertRequest ParseConvertArguments(const std::vector<std::string>& Arguments)
             Reader.RejectAttachedValue(Argument);
             *Flag = true;
         } else if (Argument == "--index") {
-            Request.ListIndex = PositiveNumber(Reader.Value(Argument), "--index");
+            Request.ListPick.Index = PositiveNumber(Reader.Value(Argument), "--index");
+        } else if (Argument == "--chunk") {
+            const std::string Value = Reader.Value(Argument);
+            const size_t Slash = Value.find('/');
+            TListPick& Pick = Request.ListPick;
+            Pick.Chunk = PositiveNumber(Value.substr(0, Slash), "--chunk");
+            Pick.Chunks =
+                Slash == std::string::npos ? 0 : PositiveNumber(Value.substr(Slash + 1), "--chunk");
+            if (Pick.Chunk > Pick.Chunks)
+                throw EUsageError("--chunk needs K/N with K from 1 to N, not '" + Value + "'");
         } else {
             throw EUsageError("unknown option '" + Argument + "'");
         }
@@ -258,6 +272,8 @@ Converts RealMedia files (.rm, .rmvb, .ra, .rv) as Korvalin does, without a wind
       --list FILE         convert the paths in FILE, one a line (- for standard input)
   -0, --null              the list's paths end with a NUL, as find -print0 writes them
       --index N           convert only the N-th path of the list (from 1)
+      --chunk K/N         convert every N-th path of the list from the K-th on,
+                          as task K of N does in a job array of any size
       --verify            read every source and output again to tell that they are
                           unchanged, rather than trust their size, time and identity
       --retry-incomplete  convert again a source whose output came out incomplete

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConvertParameter.h"
+#include "SourceGathering.h"
 
 #include <optional>
 #include <stdexcept>
@@ -33,12 +34,12 @@ struct TConvertRequest {
     std::string RecordFile; // empty: korvalin-convert.jsonl in the output folder
     TProgressStyle Progress = TProgressStyle::Auto;
     std::optional<std::string> ListFile; // "-" for standard input
-    std::optional<long long> ListIndex;  // 1-based
-    bool NullSeparated = false;          // the list's paths end with NUL, not a line feed
-    bool Flat = false;                   // every output in the output folder itself, not mirrored
-    bool Verify = false;                 // outputs found done are read again, whatever their stamps
-    bool RetryIncomplete = false;        // an incomplete output is converted again
-    std::vector<std::string> Inputs;     // files and folders
+    TListPick ListPick;
+    bool NullSeparated = false;      // the list's paths end with NUL, not a line feed
+    bool Flat = false;               // every output in the output folder itself, not mirrored
+    bool Verify = false;             // outputs found done are read again, whatever their stamps
+    bool RetryIncomplete = false;    // an incomplete output is converted again
+    std::vector<std::string> Inputs; // files and folders
 };
 
 // Reads the arguments (without the program's name). Throws EUsageError for an

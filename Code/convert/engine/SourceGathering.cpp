@@ -114,8 +114,7 @@ std::vector<std::string> RealMediaFilesIn(const std::string& Folder, std::stop_t
     return Paths;
 }
 
-std::vector<std::string> PathsOfList(std::istream& List, std::optional<long long> Index,
-                                     char Separator) {
+std::vector<std::string> PathsOfList(std::istream& List, const TListPick& Pick, char Separator) {
     std::vector<std::string> Paths;
     long long Count = 0;
     for (std::string Line; std::getline(List, Line, Separator);) {
@@ -123,13 +122,14 @@ std::vector<std::string> PathsOfList(std::istream& List, std::optional<long long
             Line.pop_back();
         if (Line.empty())
             continue;
-        if (!Index)
-            Paths.push_back(Line);
-        else if (++Count == *Index)
+        ++Count;
+        if (Pick.Index && Count == *Pick.Index)
             return {Line};
+        if (!Pick.Index && (Count - 1) % Pick.Chunks == Pick.Chunk - 1)
+            Paths.push_back(Line);
     }
-    if (Index)
-        throw EUsageError("--index " + std::to_string(*Index) +
+    if (Pick.Index)
+        throw EUsageError("--index " + std::to_string(*Pick.Index) +
                           " is past the list's end: it holds " + std::to_string(Count) + " paths");
     return Paths;
 }

@@ -39,11 +39,19 @@ TFoundSources SearchFolder(const std::string& Folder, std::stop_token Stop = {})
 // The paths SearchFolder finds, alone.
 std::vector<std::string> RealMediaFilesIn(const std::string& Folder, std::stop_token Stop = {});
 
-// The paths of a list, one a line: blank lines are passed over and a
-// carriage return before the line feed is dropped. With Separator '\0' the
-// paths end with a NUL, as find -print0 writes them, and are taken as they
-// are. With Index (from 1) only that path; EUsageError when the list holds fewer.
-std::vector<std::string> PathsOfList(std::istream& List, std::optional<long long> Index,
+// Which paths of a list to take: all of them, the Index-th alone (from 1),
+// or the Chunk-th of Chunks stripes: every Chunks-th path from the Chunk-th
+// on, so that tasks of a job array of any size share a list of any length.
+struct TListPick {
+    std::optional<long long> Index;
+    long long Chunk = 1, Chunks = 1;
+};
+
+// The paths of a list that Pick takes, one a line: blank lines are passed
+// over and a carriage return before the line feed is dropped. With Separator
+// '\0' the paths end with a NUL, as find -print0 writes them, and are taken
+// as they are. EUsageError when the list holds fewer than Pick's Index.
+std::vector<std::string> PathsOfList(std::istream& List, const TListPick& Pick,
                                      char Separator = '\n');
 
 // The sources named on the command line, in order: a file as it is, a folder
