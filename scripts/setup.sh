@@ -12,7 +12,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libmpv-dev libavformat-dev libavcodec-dev libjpeg-dev libuchardet-dev ffmpeg
     nlohmann-json3-dev libssl-dev
-    googletest libgtest-dev libgmock-dev parallel
+    googletest libgtest-dev libgmock-dev parallel python3-jsonschema
     xvfb xauth xdotool fp-utils imagemagick
     librsvg2-bin debhelper lintian desktop-file-utils appstream
 )

@@ -8,5 +8,5 @@
 // The local time in a strftime format.
 std::string LocalTimeText(const char* Format);
 
-// The time in UTC as 2026-12-11T13:45:07Z.
+// The time in UTC to the millisecond, as 2026-12-11T13:45:07.123Z.
 std::string UtcTimeText();

@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -19,5 +21,16 @@ std::string LocalTimeText(const char* Format) {
 }
 
 std::string UtcTimeText() {
-    return TimeText("%Y-%m-%dT%H:%M:%SZ", &gmtime_r);
+    const auto Now = std::chrono::system_clock::now();
+    const std::time_t Seconds = std::chrono::system_clock::to_time_t(Now);
+    std::tm Parts{};
+    gmtime_r(&Seconds, &Parts);
+    char Buffer[40];
+    const size_t Length = std::strftime(Buffer, sizeof Buffer, "%Y-%m-%dT%H:%M:%S", &Parts);
+    const auto Milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Now.time_since_epoch()).count() %
+        1000;
+    std::snprintf(Buffer + Length, sizeof Buffer - Length, ".%03dZ",
+                  static_cast<int>(Milliseconds));
+    return Buffer;
 }

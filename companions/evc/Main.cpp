@@ -20,6 +20,8 @@
 #include "StatusText.h"
 #include "TagText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -110,9 +112,12 @@ int Convert(const std::vector<std::string>& Arguments) {
             ReportedTime = Progress.TimeMicroseconds;
         }
     };
+    const std::vector<std::string> Ffmpeg = evc::FfmpegArguments(Run, Script, Source);
+    WriteOut(evc::WordsLead + std::string(evc::FfmpegArgumentsLead) +
+             nlohmann::json(Ffmpeg).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+             "\n");
     const evc::TFfmpegResult Result = evc::RunFfmpeg(
-        evc::FfmpegArguments(Run, Script, Source),
-        [&](const std::string& Line) { evc::ApplyProgressLine(Line, Progress); },
+        Ffmpeg, [&](const std::string& Line) { evc::ApplyProgressLine(Line, Progress); },
         [&](const std::string& Line) { Damage.AddErrorLine(Line, Progress.TimeMicroseconds); },
         ReportProgress, 500);
     WriteOut(evc::StatusLine(Progress, HasVideo) + "\n");

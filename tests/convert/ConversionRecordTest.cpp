@@ -2,6 +2,7 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <thread>
 
@@ -103,10 +104,14 @@ TEST(ConversionRecord, LinesWrittenAtOnceNeverInterleave) {
         });
     for (std::thread& Writer : Writers)
         Writer.join();
+    const auto Unique = [](const std::string& Line) { // each line's own identifier aside
+        nlohmann::json Entry = nlohmann::json::parse(Line);
+        return Entry.erase("event") == 1 ? Entry : nlohmann::json();
+    };
     std::ifstream File(Record);
     int Lines = 0;
     for (std::string Line; std::getline(File, Line); ++Lines)
-        ASSERT_EQ(Line, RecordLine(Converted("/in/" + Long, "200")));
+        ASSERT_EQ(Unique(Line), Unique(RecordLine(Converted("/in/" + Long, "200"))));
     EXPECT_EQ(Lines, 200);
 }
 

@@ -156,6 +156,18 @@ TEST_F(ConvertProgram, AnArchiveIsMirroredAccountedForAndResumedByContent) {
     std::vector<std::string> Retry = CutOff;
     Retry.push_back("--retry-incomplete");
     EXPECT_THAT(Run(Retry).Output, HasSubstr("0 already done, 1 incomplete"));
+
+    // Every kind of line the two records hold keeps to the schema an archive ingests by.
+    const char* Check = "import json, sys, jsonschema\n"
+                        "check = jsonschema.Draft202012Validator(json.load(open(sys.argv[1])))\n"
+                        "for name in sys.argv[2:]:\n"
+                        "    for line in open(name, 'rb'):\n"
+                        "        for error in check.iter_errors(json.loads(line)):\n"
+                        "            print(name, error.json_path, error.message)\n";
+    const TChildResult Schema = RunChild({"/usr/bin/python3", "-c", Check, RECORD_SCHEMA,
+                                          RecordFile, Out + "/korvalin-convert.jsonl"});
+    EXPECT_EQ(Schema.ExitCode, 0);
+    EXPECT_EQ(Schema.Output, "");
 }
 
 // Stopped, it ends its encoder and records the file; killed, its encoder

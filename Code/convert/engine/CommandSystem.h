@@ -8,6 +8,10 @@
 // The machine's name; empty when it cannot be told.
 std::string HostName();
 
+// The name of the user this process runs as; its number when the system
+// knows no name for it.
+std::string UserName();
+
 // Whether this process may write the file or folder.
 bool MayWrite(const std::string& Path);
 

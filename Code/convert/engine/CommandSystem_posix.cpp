@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -49,6 +50,15 @@ void RemoveFoldersOfEndedRuns(const std::string& Folder) {
 std::string HostName() {
     char Name[256] = {};
     return gethostname(Name, sizeof Name - 1) == 0 ? Name : "";
+}
+
+std::string UserName() {
+    const uid_t User = geteuid();
+    passwd Entry{}, *Found = nullptr;
+    char Buffer[4096];
+    return getpwuid_r(User, &Entry, Buffer, sizeof Buffer, &Found) == 0 && Found
+               ? Entry.pw_name
+               : std::to_string(User);
 }
 
 bool MayWrite(const std::string& Path) {

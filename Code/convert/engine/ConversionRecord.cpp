@@ -1,10 +1,13 @@
 #include "ConversionRecord.h"
 
+#include "Clock.h"
 #include "TagText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cstdio>
+#include <random>
 
 #include <string_view>
 
@@ -65,8 +68,30 @@ std::string StampKey(const TFileStamp& Stamp) {
     return std::to_string(Stamp.Device) + ':' + std::to_string(Stamp.Inode);
 }
 
+json FactsJson(const TMediaFacts& Facts) {
+    json Streams = json::array();
+    for (const TStreamFacts& Stream : Facts.Streams) {
+        json Item = {{"type", Stream.Type}, {"codec", Stream.Codec}, {"seconds", Stream.Seconds}};
+        if (Stream.BitRate > 0)
+            Item["bit_rate"] = Stream.BitRate;
+        if (Stream.Type == "video")
+            Item.update({{"width", Stream.Width},
+                         {"height", Stream.Height},
+                         {"frame_rate", Stream.FrameRate}});
+        if (Stream.Type == "audio")
+            Item.update({{"sample_rate", Stream.SampleRate}, {"channels", Stream.Channels}});
+        Streams.push_back(std::move(Item));
+    }
+    json Format = Facts.Format.Puid.empty() ? json()
+                                            : json{{"puid", Facts.Format.Puid},
+                                                   {"mime", Facts.Format.Mime},
+                                                   {"name", Facts.Format.Name}};
+    return {{"format", Format}, {"streams", Streams}};
+}
+
 json FileJson(const std::string& Path, const std::optional<TFileDigest>& Digest,
-              const std::optional<TFileStamp>& Stamp, double Seconds) {
+              const std::optional<TFileStamp>& Stamp, double Seconds,
+              const TMediaFacts* Facts = nullptr) {
     json File = {{"path", Path}};
     if (!IsUtf8(Path))
         File["path_base64"] = Base64(Path);
@@ -79,7 +104,16 @@ json FileJson(const std::string& Path, const std::optional<TFileDigest>& Digest,
             {"modified_ns", Stamp->ModifiedNs}, {"device", Stamp->Device}, {"inode", Stamp->Inode}};
     if (Seconds > 0)
         File["seconds"] = Seconds;
+    if (Facts && Digest)
+        File.update(FactsJson(*Facts));
     return File;
+}
+
+// What every line tells first: the run and the line's own identifier, when,
+// where and by whom.
+json EventJson(const TConversionEntry& Of, const std::string& Started, const std::string& Ended) {
+    return {{"run", Of.Run},  {"event", NewIdentifier()}, {"started", Started},
+            {"ended", Ended}, {"host", Of.Host},          {"user", Of.User}};
 }
 
 json SettingsJson(const TConversionEntry& Entry) {
@@ -157,11 +191,9 @@ std::string FolderOf(const std::string& Path) {
 }
 
 json EntryJson(const TConversionEntry& Entry) {
-    json Line = {{"started", Entry.Started},
-                 {"ended", Entry.Ended},
-                 {"host", Entry.Host},
-                 {"source", FileJson(Entry.Source, Entry.SourceDigest, Entry.SourceStamp,
-                                     Entry.SourceSeconds)}};
+    json Line = EventJson(Entry, Entry.Started, Entry.Ended);
+    Line["source"] = FileJson(Entry.Source, Entry.SourceDigest, Entry.SourceStamp,
+                              Entry.SourceSeconds, &Entry.SourceFacts);
     if (!Entry.SourceProperties.empty())
         Line["source"]["properties"] = Entry.SourceProperties;
     if (!Entry.SourceCodePage.empty())
@@ -169,6 +201,7 @@ json EntryJson(const TConversionEntry& Entry) {
     Line.update(SettingsJson(Entry));
     Line["command"] = Entry.Command;
     Line["script"] = Entry.Script;
+    Line["ffmpeg_arguments"] = Entry.FfmpegArguments;
     Line["versions"] = {{"korvalin-convert", Entry.ConverterVersion},
                         {"evc.exe", Entry.EncoderVersion},
                         {"ffmpeg", Entry.FfmpegVersion}};
@@ -177,7 +210,7 @@ json EntryJson(const TConversionEntry& Entry) {
     const std::string& Output = Entry.Outcome.Output;
     Line["output"] = Output.empty() ? json()
                                     : FileJson(Output, Entry.OutputDigest, Entry.OutputStamp,
-                                               Entry.OutputSeconds);
+                                               Entry.OutputSeconds, &Entry.OutputFacts);
     Line["outcome"] = OutcomeWord(Entry.Outcome.Kind);
     Line["reason"] = Entry.Outcome.Reason;
     return Line;
@@ -202,20 +235,35 @@ std::string IntentionLine(const TConversionEntry& Entry, const std::string& Outp
     return Line.dump(-1, ' ', false, NonUtf8);
 }
 
-std::string PassedOverLine(const std::string& Time, const std::string& Host,
-                           const std::string& Path, const std::string& Reason) {
-    const json Line = {{"ended", Time},
-                       {"host", Host},
-                       {"source", {{"path", Path}}},
-                       {"outcome", PassedOverWord},
-                       {"reason", Reason}};
+std::string NewIdentifier() {
+    std::random_device Random;
+    std::array<uint32_t, 4> Words{};
+    for (uint32_t& Word : Words)
+        Word = Random();
+    Words[1] = (Words[1] & 0xFFFF0FFF) | 0x00004000; // version 4
+    Words[2] = (Words[2] & 0x3FFFFFFF) | 0x80000000; // the variant of RFC 4122
+    char Text[37];
+    std::snprintf(Text, sizeof Text, "%08x-%04x-%04x-%04x-%04x%08x", Words[0], Words[1] >> 16,
+                  Words[1] & 0xFFFF, Words[2] >> 16, Words[2] & 0xFFFF, Words[3]);
+    return Text;
+}
+
+std::string PassedOverLine(const TConversionEntry& Run, const std::string& Path,
+                           const std::string& Reason) {
+    const std::string Now = UtcTimeText();
+    json Line = EventJson(Run, Now, Now);
+    Line.update(
+        {{"source", FileJson(Path, {}, {}, 0)}, {"outcome", PassedOverWord}, {"reason", Reason}});
     return Line.dump(-1, ' ', false, NonUtf8);
 }
 
-std::string RunSummaryLine(const std::string& Started, const std::string& Ended,
-                           const std::string& Host,
+std::string RunSummaryLine(const TConversionEntry& Run,
                            const std::vector<std::pair<std::string, int>>& Counts) {
-    json Line = {{"started", Started}, {"ended", Ended}, {"host", Host}, {"outcome", "summary"}};
+    json Line = EventJson(Run, Run.Started, UtcTimeText());
+    Line["versions"] = {{"korvalin-convert", Run.ConverterVersion},
+                        {"evc.exe", Run.EncoderVersion},
+                        {"ffmpeg", Run.FfmpegVersion}};
+    Line["outcome"] = "summary";
     for (const auto& [Name, Count] : Counts)
         Line[Name] = Count;
     return Line.dump(-1, ' ', false, NonUtf8);

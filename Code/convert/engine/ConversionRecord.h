@@ -3,6 +3,7 @@
 #include "FileDigest.h"
 #include "FileOutcome.h"
 #include "FileSystem.h"
+#include "MediaFacts.h"
 
 #include <array>
 #include <cstdint>
@@ -20,12 +21,14 @@
 // One file of a korvalin-convert run, as the record keeps it: what was
 // converted from what, with which settings and programs, and how it ended.
 struct TConversionEntry {
-    std::string Started, Ended; // UTC, as 2026-12-11T13:45:07Z
-    std::string Host;
+    std::string Run;            // the run's identifier, one for each invocation
+    std::string Started, Ended; // UTC, as 2026-12-11T13:45:07.123Z
+    std::string Host, User;
     std::string Source;
     std::optional<TFileDigest> SourceDigest;
     std::optional<TFileStamp> SourceStamp;
     double SourceSeconds = 0;
+    TMediaFacts SourceFacts;
     // The source's text fields, decoded from CodePage (empty when all were
     // UTF-8), every one of them for provenance.
     std::map<std::string, std::string> SourceProperties;
@@ -34,14 +37,19 @@ struct TConversionEntry {
     std::string Type;
     std::vector<std::pair<std::string, std::string>> Options;
     std::string Command;
-    std::string Script; // the one line the command's script held
+    std::string Script;                       // the one line the command's script held
+    std::vector<std::string> FfmpegArguments; // as the encoder ran ffmpeg
     std::string ConverterVersion, EncoderVersion, FfmpegVersion;
     std::string OutputFolder; // the run's, with its trailing separator
     TFileOutcome Outcome;     // with the output's path and the reason in words
     std::optional<TFileDigest> OutputDigest;
     std::optional<TFileStamp> OutputStamp;
     double OutputSeconds = 0;
+    TMediaFacts OutputFacts;
 };
+
+// A new random identifier (a UUID, version 4) for a run or a line.
+std::string NewIdentifier();
 
 // The entry as one line of JSON, without the line feed.
 std::string RecordLine(const TConversionEntry& Entry);
@@ -54,14 +62,15 @@ std::string IntentionLine(const TConversionEntry& Entry, const std::string& Outp
 // The outcome of what a search of folders passed over.
 inline constexpr std::string_view PassedOverWord = "passed over";
 
-// The line for something a search of folders passed over at Time, with why.
-std::string PassedOverLine(const std::string& Time, const std::string& Host,
-                           const std::string& Path, const std::string& Reason);
+// The line for something a search of folders passed over in Run (its run,
+// host and user), with why.
+std::string PassedOverLine(const TConversionEntry& Run, const std::string& Path,
+                           const std::string& Reason);
 
-// The line that ends a run, outcome "summary": when it began and ended, and
-// how many of its files ended how, those found done among them.
-std::string RunSummaryLine(const std::string& Started, const std::string& Ended,
-                           const std::string& Host,
+// The line that ends a run, outcome "summary": the run, when it began (Run's
+// Started) and ended, and how many of its files ended how, those found done
+// among them.
+std::string RunSummaryLine(const TConversionEntry& Run,
                            const std::vector<std::pair<std::string, int>>& Counts);
 
 // What tells one conversion's settings from another's: the type, the options

@@ -126,12 +126,11 @@ public:
 
 // Records what the search of folders passed over; the reason when the record
 // could not take it.
-std::string RecordPassedOver(const std::vector<TPassedOver>& PassedOver, const std::string& Host,
-                             const std::string& RecordFile) {
+std::string RecordPassedOver(const std::vector<TPassedOver>& PassedOver,
+                             const TConversionEntry& Run, const std::string& RecordFile) {
     try {
         for (const TPassedOver& Item : PassedOver)
-            AppendRecordLine(RecordFile,
-                             PassedOverLine(UtcTimeText(), Host, Item.Path, Item.Reason));
+            AppendRecordLine(RecordFile, PassedOverLine(Run, Item.Path, Item.Reason));
         return {};
     } catch (const std::system_error& Error) {
         return Error.what();
@@ -171,8 +170,9 @@ std::string Summary(const TRunTotals& Totals, const std::string& RecordFile) {
 
 int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& Out,
                       std::ostream& Err, int TerminalColumns, const std::atomic<int>& StopSignal) {
-    const std::string Begun = UtcTimeText();
     TRunSettings Settings;
+    Settings.Entry.Run = NewIdentifier();
+    Settings.Entry.Started = UtcTimeText();
     TConvertRequest Request;
     TFoundSources Found;
     std::string RecordFile;
@@ -216,6 +216,7 @@ int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& O
     Settings.StartTime = Request.StartTime;
     Settings.EndTime = Request.EndTime;
     Settings.Entry.Host = HostName();
+    Settings.Entry.User = UserName();
     Settings.Entry.Type = Request.TypeName;
     for (const TOptionField& Field : OptionFields())
         Settings.Entry.Options.emplace_back(Field.Name, EntryWord(Settings.Options.*Field.Field));
@@ -235,7 +236,7 @@ int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& O
         const std::unique_ptr<IJobProgress> Display = MakeRunDisplay(
             Request.Progress, Out, TerminalColumns,
             std::min<int>(Jobs, static_cast<int>(Found.Sources.size())), Found.Sources.size());
-        Totals.RecordError = RecordPassedOver(Found.PassedOver, Settings.Entry.Host, RecordFile);
+        Totals.RecordError = RecordPassedOver(Found.PassedOver, Settings.Entry, RecordFile);
         for (const TPassedOver& Item : Found.PassedOver)
             Display->PassedOver(Item);
         if (Totals.RecordError.empty())
@@ -245,8 +246,7 @@ int RunConvertCommand(const std::vector<std::string>& Arguments, std::ostream& O
     }
     if (Totals.RecordError.empty())
         try {
-            AppendRecordLine(RecordFile, RunSummaryLine(Begun, UtcTimeText(), Settings.Entry.Host,
-                                                        CountsOf(Totals)));
+            AppendRecordLine(RecordFile, RunSummaryLine(Settings.Entry, CountsOf(Totals)));
         } catch (const std::system_error& Error) {
             Totals.RecordError = Error.what();
         }

@@ -5,10 +5,14 @@
 #include "EvcContract.h"
 #include "FileSystem.h"
 #include "LocalMedia.h"
+#include "MediaFacts.h"
 #include "SourceClaim.h"
 #include "TagText.h"
 #include "UnreadableFile.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -20,6 +24,26 @@ using TKind = TFileOutcome::TKind;
 bool InFolder(const std::string& Path, const std::string& Folder) {
     const std::filesystem::path File(Path);
     return File.is_absolute() && File.lexically_normal().string().starts_with(Folder);
+}
+
+// The arguments the encoder ran ffmpeg with, as its note tells them.
+std::vector<std::string> FfmpegArgumentsOf(const TRunEnd& End) {
+    for (const std::string& Note : End.EncoderNotes)
+        if (Note.starts_with(evc::FfmpegArgumentsLead))
+            try {
+                return nlohmann::json::parse(Note.substr(std::strlen(evc::FfmpegArgumentsLead)));
+            } catch (const nlohmann::json::exception&) {
+            }
+    return {};
+}
+
+// Notes what the outcome's output holds, as the record keeps it.
+void NoteOutput(TConversionEntry& Entry, double Seconds) {
+    const std::string& Output = Entry.Outcome.Output;
+    Entry.OutputDigest = DigestFile(Output);
+    Entry.OutputStamp = FileStampOf(Output);
+    Entry.OutputSeconds = Seconds;
+    Entry.OutputFacts = ReadMediaFacts(Output);
 }
 
 // Whether a recorded output was made from this very source.
@@ -49,8 +73,10 @@ TJobEnd TConvertJob::Convert(const TSource& Source, TRunControl& Control) const 
         if (Made && TakeDone(*Made, Source, Entry))
             return {Entry, {}};
     }
-    if (Entry.SourceStamp) // a pipe would hold the digest
+    if (Entry.SourceStamp) { // a pipe would hold the digest
         Entry.SourceDigest = DigestFile(Entry.Source);
+        Entry.SourceFacts = ReadMediaFacts(Entry.Source);
+    }
     if (Entry.Outcome.Kind == TKind::None && !Entry.SourceDigest)
         Entry.Outcome = {TKind::Failed, {}, UnreadableReason(Entry.Source)};
     std::optional<TSourceClaim> Claim; // held until the outcome is recorded
@@ -180,9 +206,7 @@ bool TConvertJob::TakeMadeOutput(const TPreparedFile& File, TConversionEntry& En
         return false;
     Entry.Outcome = {TKind::Converted, Intended->Output,
                      "made by a run that ended before it could record it"};
-    Entry.OutputDigest = DigestFile(Intended->Output);
-    Entry.OutputStamp = FileStampOf(Intended->Output);
-    Entry.OutputSeconds = Seconds;
+    NoteOutput(Entry, Seconds);
     return true;
 }
 
@@ -200,12 +224,10 @@ void TConvertJob::Run(const TSource& Source, const TPreparedFile& File, TConvers
         },
         &End, &Control);
     Entry.Outcome = Job.Judge(File, End, Control.EndRequested() || StopSignal != 0);
-    if (!Entry.Outcome.Output.empty()) {
-        Entry.OutputDigest = DigestFile(Entry.Outcome.Output);
-        Entry.OutputStamp = FileStampOf(Entry.Outcome.Output);
-        Entry.OutputSeconds =
-            static_cast<double>(Prober.ProbeMilliseconds(Entry.Outcome.Output)) / 1000;
-    }
+    Entry.FfmpegArguments = FfmpegArgumentsOf(End);
+    if (!Entry.Outcome.Output.empty())
+        NoteOutput(Entry,
+                   static_cast<double>(Prober.ProbeMilliseconds(Entry.Outcome.Output)) / 1000);
 }
 
 std::string TConvertJob::Append(const std::string& Line) const {

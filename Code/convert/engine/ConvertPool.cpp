@@ -1,6 +1,7 @@
 #include "ConvertPool.h"
 
 #include "AdvanceSystem.h"
+#include "Clock.h"
 #include "Folders.h"
 
 #include <chrono>
@@ -26,11 +27,12 @@ void Count(const TConversionEntry& Entry, TRunTotals& Totals) {
 // A file that could not be converted for an unforeseen reason is recorded as
 // failed with it; the other files go on.
 TJobEnd Convert(const TConvertJob& Job, const TSource& Source, TRunControl& Control,
-                const std::string& RecordFile) {
+                const TConversionEntry& Run, const std::string& RecordFile) {
     try {
         return Job.Convert(Source, Control);
     } catch (const std::exception& Error) {
-        TJobEnd End;
+        TJobEnd End{Run, {}};
+        End.Entry.Started = End.Entry.Ended = UtcTimeText();
         End.Entry.Source = Source.Path;
         End.Entry.Outcome = {TFileOutcome::TKind::Failed, {}, Error.what()};
         try {
@@ -66,7 +68,8 @@ TRunTotals TConvertPool::Run(const std::vector<TSource>& Sources, int Jobs,
                               Progress, StopSignal);
         for (size_t Index;
              !Stopping && !RecordBroken && StopSignal == 0 && (Index = Next++) < Sources.size();) {
-            const TJobEnd End = Convert(Job, Sources[Index], Controls[Number], Record.File());
+            const TJobEnd End =
+                Convert(Job, Sources[Index], Controls[Number], Settings.Entry, Record.File());
             Progress.Ended(static_cast<int>(Number), End.Entry);
             const std::lock_guard Lock(TotalsLock);
             Count(End.Entry, Totals);

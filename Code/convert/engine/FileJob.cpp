@@ -17,11 +17,12 @@ namespace {
 using TKind = TFileOutcome::TKind;
 
 // The encoder's notes on a run that are news to its outcome: damage it passed
-// over, say; the output's name is told already.
+// over, say; the output's name is told already, and how ffmpeg ran is no news.
 std::string NotesOf(const TRunEnd& End) {
     std::string Notes;
     for (const std::string& Note : End.EncoderNotes)
-        if (!Note.starts_with(evc::RenamedOutputLead))
+        if (!Note.starts_with(evc::RenamedOutputLead) &&
+            !Note.starts_with(evc::FfmpegArgumentsLead))
             Notes += (Notes.empty() ? "" : "; ") + Note;
     return Notes;
 }
