@@ -1,6 +1,7 @@
 #include "OutputStreams.h"
 
 #include "EvcContract.h"
+#include "Mp4Index.h"
 #include "RunReport.h"
 
 extern "C" {
@@ -32,6 +33,10 @@ std::string HundredthsText(double Seconds) {
 } // namespace
 
 TOutputStreams ReadOutputStreams(const std::string& File) {
+    // FFmpeg's reader parses every sample table of an MP4's index as it opens
+    // it, which for an hour takes longer than the whole check may.
+    if (const std::optional<TOutputStreams> Index = ReadMp4Index(File))
+        return *Index;
     AVFormatContext* Opened = nullptr;
     if (avformat_open_input(&Opened, File.c_str(), nullptr, nullptr) < 0)
         return {};
