@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # korvalin-convert's speed and memory. Converts 6 generated 60-second RealMedia
 # clips to MP4 "superb" with --jobs 1 and with --jobs 2, and runs the limit: the
-# same ffmpeg conversions two at a time under GNU parallel. Then its own peak
-# memory (the encoders aside) with 20,000 files listed: a run that finds all of
-# them done in a record of 20,000 lines, and a run that starts on 20,000 files
-# and is stopped after a while.
+# same ffmpeg conversions two at a time under GNU parallel. Then, with 20,000
+# files listed: how long a run takes that finds all of them done in a record of
+# 20,000 lines, by their stamps and with --verify, and its own peak memory (the
+# encoders aside) then and in a run that starts on them and is stopped after a
+# while.
 #
 #   bench/convert_bench.sh [BUILD_FOLDER] [RUNS]     (defaults: build 3)
 set -euo pipefail
@@ -78,25 +79,46 @@ peak_memory() {
     wait "$pid" || true
     echo $((peak / 1024))
 }
-# 20,000 names for one 3-second clip, and a record that shows each of them converted.
+# 20,000 copies of one short clip, and a record that shows each of them
+# converted, with its own output and the stamps of both.
 mkdir "$work/many"
-ffmpeg -v error -f lavfi -i "testsrc=size=176x144:rate=25" -f lavfi -i "sine=sample_rate=44100" \
-    -t 3 -c:v rv20 -c:a ac3 "$work/many/clip00000.rm"
-for n in $(seq -w 1 19999); do ln "$work/many/clip00000.rm" "$work/many/clip$n.rm"; done
+ffmpeg -v error -f lavfi -i "sine=sample_rate=8000" -t 1 -c:a ac3 -b:a 32k "$work/many/clip00000.rm"
+for n in $(seq -w 1 19999); do cp "$work/many/clip00000.rm" "$work/many/clip$n.rm"; done
 find "$work/many" -name '*.rm' | sort >"$work/files.txt"
 fresh
 "$convert" -t mp3 -q low -j 1 --progress none -o "$work/out" "$work/many/clip00000.rm" >/dev/null
-# The line goes through the environment: awk -v would undo the escapes in its JSON.
-line=$(cat "$work/out/korvalin-convert.jsonl")
-line=$line awk \
-    '{ copy = ENVIRON["line"]; gsub("clip00000[.]rm", substr($0, length($0) - 11), copy); print copy }' \
-    "$work/files.txt" >"$work/out/korvalin-convert.jsonl"
-start=$(date +%s.%N)
-done_peak=$(peak_memory 0 "$convert" -t mp3 -q low -j 2 --progress none -o "$work/out" --list "$work/files.txt")
-end=$(date +%s.%N)
-printf '20,000 files listed, all done already: peak %d MB, %d skipped in %.0f s (target at most 50 MB)\n' \
-    "$done_peak" "$(grep -c '"outcome":"skipped"' "$work/out/korvalin-convert.jsonl")" \
-    "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')"
+/usr/bin/python3 - "$work" <<'PYTHON'
+import json, os, shutil, sys
+work = sys.argv[1]
+record = os.path.join(work, "out", "korvalin-convert.jsonl")
+template = next(json.loads(line) for line in open(record) if '"converted"' in line)
+def stamp(path):
+    info = os.stat(path)
+    return {"modified_ns": info.st_mtime_ns, "device": info.st_dev, "inode": info.st_ino}
+with open(record, "w") as lines:
+    for source in open(os.path.join(work, "files.txt")).read().split():
+        output = os.path.join(work, "out", os.path.basename(source)[:-3] + ".mp3")
+        if output != template["output"]["path"]:
+            shutil.copy(template["output"]["path"], output)
+        line = dict(template)
+        line["source"] = dict(template["source"], path=source, stamp=stamp(source))
+        line["output"] = dict(template["output"], path=output, stamp=stamp(output))
+        lines.write(json.dumps(line) + "\n")
+PYTHON
+resume() { # a run over the 20,000 that finds them all done: its seconds and peak memory
+    local start end peak
+    start=$(date +%s.%N)
+    peak=$(peak_memory 0 "$convert" -t mp3 -q low -j 2 --progress none -o "$work/out" --list "$work/files.txt" "$@")
+    end=$(date +%s.%N)
+    echo "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') $peak"
+}
+lines_before=$(wc -l <"$work/out/korvalin-convert.jsonl")
+read -r quick_seconds quick_peak < <(resume)
+read -r verify_seconds _ < <(resume --verify)
+printf '20,000 files listed, all done already: %.1f s by their stamps, %.1f s with --verify; peak %d MB (target at most 50 MB); %d lines added to the record by the two runs, %s\n' \
+    "$quick_seconds" "$verify_seconds" "$quick_peak" \
+    $(($(wc -l <"$work/out/korvalin-convert.jsonl") - lines_before)) \
+    "$(tail -1 "$work/out/korvalin-convert.jsonl" | grep -o '"already_done":[0-9]*')"
 
 fresh
 running_peak=$(peak_memory 30 "$convert" -t mp3 -q low -j 2 --progress none -o "$work/out" --list "$work/files.txt")

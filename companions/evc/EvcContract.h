@@ -30,9 +30,9 @@ constexpr const char* IncompleteOf = " of ";
 // to 00:00:36); the rest is in the output."
 constexpr const char* UnreadableOf = " of the source could not be read ";
 constexpr const char* UnreadableRest = "; the rest is in the output.";
-// "evc: ffmpeg runs as: ["ffmpeg","-nostdin",...]", the arguments as a JSON
-// array, before ffmpeg starts.
-constexpr const char* FfmpegArgumentsLead = "ffmpeg runs as: ";
+// "evc: ffmpeg ran as: ["ffmpeg","-nostdin",...]", the arguments as a JSON
+// array, once ffmpeg has ended.
+constexpr const char* FfmpegArgumentsLead = "ffmpeg ran as: ";
 // "evc: the name was taken meanwhile; the output is /out/clip_1.3gp"
 constexpr const char* RenamedOutputLead = "the name was taken meanwhile; the output is ";
 

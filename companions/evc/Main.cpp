@@ -113,14 +113,16 @@ int Convert(const std::vector<std::string>& Arguments) {
         }
     };
     const std::vector<std::string> Ffmpeg = evc::FfmpegArguments(Run, Script, Source);
-    WriteOut(evc::WordsLead + std::string(evc::FfmpegArgumentsLead) +
-             nlohmann::json(Ffmpeg).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-             "\n");
     const evc::TFfmpegResult Result = evc::RunFfmpeg(
         Ffmpeg, [&](const std::string& Line) { evc::ApplyProgressLine(Line, Progress); },
         [&](const std::string& Line) { Damage.AddErrorLine(Line, Progress.TimeMicroseconds); },
         ReportProgress, 500);
     WriteOut(evc::StatusLine(Progress, HasVideo) + "\n");
+    // For the record of the conversion; after the status lines, which its
+    // many "=" would otherwise be taken for.
+    WriteOut(evc::WordsLead + std::string(evc::FfmpegArgumentsLead) +
+             nlohmann::json(Ffmpeg).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+             "\n");
 
     // A write that failed is a failure whatever ffmpeg's exit code: it ends
     // with 0 when only its trailer could not be written to a full disk.

@@ -1,4 +1,5 @@
 #include "ProgressRules.h"
+#include "FileJob.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,20 @@ INSTANTIATE_TEST_SUITE_P(
         TStatusCase{"frame=  250 q=2.0 size=     512kB time=10.00 bitrate= 419.4kbits/s",
                     " -vcodec mpeg4", ".3gp", 10},
         TStatusCase{"", " -vcodec mpeg4", ".mp4", -1}));
+
+// Output comes in pieces that may hold several lines: the latest status line
+// tells, never the encoder's own words with their "=".
+TEST(ProgressRules, APieceOfOutputReportsItsLatestStatusLine) {
+    TPreparedFile File;
+    File.Command.Pieces.CodecParam = " -vcodec mpeg4";
+    File.Command.Pieces.OutputExt = ".mp4";
+    const std::string Status = "frame=  250 q=2.0 size=     512kB time=0";
+    const std::string Words = "evc: ffmpeg ran as: [\"-filter:v\",\"fps=30,scale=w=9:h=9\"]\n";
+    EXPECT_EQ(TFileJob::ReportedSecondsOf(File, Status + "3.00 b\r" + Status + "6.00 b\n" + Words +
+                                                    "evc: done\n"),
+              6);
+    EXPECT_FALSE(TFileJob::ReportedSecondsOf(File, Words));
+}
 
 TEST(ProgressRules, AnimationRunsThroughFiveMarks) {
     int Step = 0;

@@ -1,4 +1,5 @@
 #include "TimeEstimate.h"
+#include "RunPace.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,19 @@ TEST(TimeEstimate, BatchCountsLaterFilesWithTheirPausesAndKeepsTheSpeed) {
         ASSERT_TRUE(Left) << "the speed of the file before carries over";
         EXPECT_NEAR(Left->BatchSeconds, Truth + 2 + 3, std::max(0.25 * (Truth + 5), 1.0));
     });
+}
+
+// A run's time left follows its recent throughput: a run that slowed down
+// after a quick start is not promised the quick start's pace.
+TEST(RunPace, FollowsTheRecentThroughputOfTheWholeRun) {
+    TRunPace Pace, Stalled;
+    EXPECT_FALSE(Pace.SecondsLeft(100));
+    for (int Second = 0; Second <= 120; ++Second) {
+        Pace.Note(Second, Second < 60 ? 4.0 * Second : 240.0 + (Second - 60));
+        Stalled.Note(Second, 10);
+    }
+    EXPECT_NEAR(Pace.SecondsLeft(100).value_or(0), 100, 2);
+    EXPECT_FALSE(Stalled.SecondsLeft(100));
 }
 
 } // namespace

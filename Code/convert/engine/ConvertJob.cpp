@@ -73,6 +73,11 @@ TJobEnd TConvertJob::Convert(const TSource& Source, TRunControl& Control) const 
         if (Made && TakeDone(*Made, Source, Entry))
             return {Entry, {}};
     }
+    if (Entry.Outcome.Kind == TKind::None) { // its command, with a free output name
+        Job.Build(InputsOf(Source, Entry.Source), File);
+        if (File.Refused)
+            Entry.Outcome = *File.Refused;
+    }
     if (Entry.SourceStamp) { // a pipe would hold the digest
         Entry.SourceDigest = DigestFile(Entry.Source);
         Entry.SourceFacts = ReadMediaFacts(Entry.Source);
@@ -103,17 +108,23 @@ TJobEnd TConvertJob::Convert(const TSource& Source, TRunControl& Control) const 
     return {Entry, Error};
 }
 
+// What converting the source is given: Path, the source's, is one its
+// script can hold.
+TConvertInputs TConvertJob::InputsOf(const TSource& Source, const std::string& Path) const {
+    return {{Readable(Path), Settings.StartTime, Settings.EndTime},
+            Settings.Options,
+            Settings.OutputFolder + Source.Within,
+            0,
+            Source.OutputName};
+}
+
 // The entry as far as the source's header tells it, with the outcome of a
-// source that cannot be converted.
+// source that cannot be converted; its command is not built yet.
 TConversionEntry TConvertJob::Prepared(const TSource& Source, TPreparedFile& File) const {
     TConversionEntry Entry = Settings.Entry;
     Entry.Started = UtcTimeText();
     Entry.Source = std::filesystem::absolute(Source.Path).lexically_normal().string();
-    File = Job.Prepare({{Readable(Entry.Source), Settings.StartTime, Settings.EndTime},
-                        Settings.Options,
-                        Settings.OutputFolder + Source.Within,
-                        0,
-                        Source.OutputName});
+    File = Job.Check(InputsOf(Source, Entry.Source));
     Entry.SourceSeconds = File.SourceSeconds;
     Entry.StartTime = File.StartTime;
     Entry.EndTime = File.EndTime;

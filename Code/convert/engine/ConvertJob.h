@@ -71,6 +71,7 @@ public:
 
 private:
     TConversionEntry Prepared(const TSource& Source, TPreparedFile& File) const;
+    TConvertInputs InputsOf(const TSource& Source, const std::string& Path) const;
     std::string Readable(const std::string& Source) const;
     bool TakeDone(const TRecordIndex::TMade& Made, const TSource& Source,
                   TConversionEntry& Entry) const;

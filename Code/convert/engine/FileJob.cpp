@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "OutputFile.h"
 #include "ProgressRules.h"
+#include "StrFunc.h"
 #include "TimeTexts.h"
 #include "UnreadableFile.h"
 
@@ -97,6 +98,13 @@ TFileJob::TFileJob(const TAppFolders& Folders, const IDurationProber& Prober)
     : App(Folders), Prober(Prober) {}
 
 TPreparedFile TFileJob::Prepare(const TConvertInputs& Request) const {
+    TPreparedFile File = Check(Request);
+    if (!File.Refused)
+        Build(Request, File);
+    return File;
+}
+
+TPreparedFile TFileJob::Check(const TConvertInputs& Request) const {
     const TSourceRow& Asked = Request.Row;
     TPreparedFile File;
     File.Source = Asked.SourceFileName;
@@ -123,6 +131,10 @@ TPreparedFile TFileJob::Prepare(const TConvertInputs& Request) const {
     if (SecondsOfTimeText(File.EndTime) <= SecondsOfTimeText(File.StartTime))
         return Refuse("nothing to convert: the end time " + File.EndTime +
                       " is not after the start time " + File.StartTime);
+    return File;
+}
+
+void TFileJob::Build(const TConvertInputs& Request, TPreparedFile& File) const {
     TConvertInputs Trimmed = Request;
     Trimmed.Row.StartTime = File.StartTime;
     Trimmed.Row.EndTime = File.EndTime;
@@ -131,10 +143,10 @@ TPreparedFile TFileJob::Prepare(const TConvertInputs& Request) const {
     try {
         File.Command = CreateConvertParameter(Trimmed, {App, Names});
     } catch (const std::exception& Error) { // the script cannot be written, say
-        return Refuse(Error.what());
+        File.Refused = Refuse(File.Source, Error.what());
+        return;
     }
     App.TryWriteLog("parameter: " + File.Command.CommandLine);
-    return File;
 }
 
 TFileOutcome TFileJob::Judge(const TPreparedFile& File, const TRunEnd& End, bool StopAsked) const {
@@ -163,8 +175,17 @@ void TFileJob::RemovePartialOutput(const TPreparedFile& File) const {
 }
 
 std::optional<int> TFileJob::ReportedSecondsOf(const TPreparedFile& File, const std::string& Text) {
-    const TConvertParameters& Pieces = File.Command.Pieces;
-    return ReportedSeconds(Text, Pieces.CodecParam, Pieces.OutputExt);
+    // A piece of output may hold several lines: the latest status line tells,
+    // not an earlier one nor the encoder's own words.
+    const std::vector<std::string> Lines = SplitString(Text, '\n');
+    for (auto Line = Lines.rbegin(); Line != Lines.rend(); ++Line) {
+        const std::string Status = Trim(TStrFunc().TextAfterLast(Trim(*Line), '\r'));
+        if (Status.empty() || Status.starts_with(evc::WordsLead))
+            continue;
+        const TConvertParameters& Pieces = File.Command.Pieces;
+        return ReportedSeconds(Status, Pieces.CodecParam, Pieces.OutputExt);
+    }
+    return std::nullopt;
 }
 
 void TFileJob::NoteFailure(const std::string& Source, const std::string& Reason) const {

@@ -33,8 +33,11 @@ public:
     // Checks that the source is a readable regular file with something to
     // convert between the trim's ends (an empty time is the source's start or
     // end, and so is an end past the source's), then writes its script and
-    // builds its command with those ends.
+    // builds its command with those ends: Check, then Build.
     TPreparedFile Prepare(const TConvertInputs& Request) const;
+    TPreparedFile Check(const TConvertInputs& Request) const;
+    // For a checked file that was not refused.
+    void Build(const TConvertInputs& Request, TPreparedFile& File) const;
 
     // Judges how the file's encoder run ended. A run that failed once it was
     // asked to end (StopAsked), or that a signal ended, is Stopped, and what
@@ -48,7 +51,8 @@ public:
     // output folder; a finished output has its own name already and stays.
     void RemovePartialOutput(const TPreparedFile& File) const;
 
-    // The seconds of the file that an output text of its encoder reports.
+    // The seconds of the file that a piece of its encoder's output reports in
+    // its latest status line.
     static std::optional<int> ReportedSecondsOf(const TPreparedFile& File, const std::string& Text);
 
 private:

@@ -1,5 +1,6 @@
 #include "RunDisplay.h"
 
+#include "RunPace.h"
 #include "SourceRows.h"
 
 #include <nlohmann/json.hpp>
@@ -152,6 +153,8 @@ public:
         Jobs[static_cast<size_t>(Job)] = {
             Printable(Source.Within + std::filesystem::path(Source.Path).filename().string()),
             Seconds, 0, Clock::now(), true};
+        StartedSeconds += Seconds;
+        ++StartedFiles;
         Changed = true;
     }
     void Position(int Job, double Seconds) override {
@@ -190,7 +193,8 @@ private:
         for (const std::string& Line : EndedLines)
             Text += Line + "\n";
         EndedLines.clear();
-        double Fraction = static_cast<double>(Done), Converted = DoneSeconds;
+        double Fraction = static_cast<double>(Done), Converted = DoneSeconds, Remaining = 0;
+        size_t Active = 0;
         DrawnLines = 0;
         for (size_t Number = 0; Number < Jobs.size() && !Finished; ++Number) {
             const TJob& Job = Jobs[Number];
@@ -198,6 +202,8 @@ private:
             const double Elapsed = std::chrono::duration<double>(Clock::now() - Job.Since).count();
             Fraction += Job.Active ? Part : 0;
             Converted += Job.Active ? Job.Position : 0;
+            Remaining += Job.Active ? std::max(0.0, Job.Length - Job.Position) : 0;
+            Active += Job.Active;
             std::string Line = std::to_string(Number + 1) + " " + Bar(Part, 24) + " ";
             if (Job.Active) {
                 Line += TimeOf(Job.Position) + "/" + TimeOf(Job.Length) + " " +
@@ -211,8 +217,13 @@ private:
         const double Share = Files > 0 ? Fraction / static_cast<double>(Files) : 1;
         std::string Total = "  " + Bar(Share, 24) + " " + std::to_string(Done) + "/" +
                             std::to_string(Files) + " files " + Speed(Converted, Elapsed);
-        if (Share > 0 && Share < 1)
-            Total += " left " + TimeOf(Elapsed * (1 - Share) / Share);
+        // Files not begun yet are taken to last as long as those begun so far.
+        if (StartedFiles > 0 && Files > Done + Active)
+            Remaining += static_cast<double>(Files - Done - Active) * StartedSeconds /
+                         static_cast<double>(StartedFiles);
+        Pace.Note(Elapsed, Converted);
+        if (const std::optional<double> Left = Pace.SecondsLeft(Remaining); Left && Share < 1)
+            Total += " left " + TimeOf(*Left);
         Text += FitLine(Total) + "\n";
         ++DrawnLines;
         Out << Text << std::flush;
@@ -253,8 +264,9 @@ private:
     std::vector<TJob> Jobs;
     std::vector<std::string> EndedLines;
     const size_t Files;
-    size_t Done = 0;
-    double DoneSeconds = 0;
+    size_t Done = 0, StartedFiles = 0;
+    double DoneSeconds = 0, StartedSeconds = 0;
+    TRunPace Pace;
     int DrawnLines = 0;
     bool Changed = true, Finished = false;
     const Clock::time_point Begun = Clock::now();
