@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # korvalin-convert's speed and memory. Converts 6 generated 60-second RealMedia
 # clips to MP4 "superb" with --jobs 1 and with --jobs 2, and runs the limit: the
-# same ffmpeg conversions two at a time under GNU parallel. Then, with 20,000
+# very ffmpeg commands evc.exe ran, as the record keeps them, two at a time
+# under GNU parallel. Then, with 20,000
 # files listed: how long a run takes that finds all of them done in a record of
 # 20,000 lines, by their stamps and with --verify, and its own peak memory (the
 # encoders aside) then and in a run that starts on them and is stopped after a
@@ -25,16 +26,22 @@ for n in 1 2 3 4 5 6; do
         -c:a ac3 -ac 2 "$work/clips/clip$n.rm"
 done
 
-# MP4 "superb" as the window and korvalin-convert give it to evc.exe, run by ffmpeg itself,
-# into the folder OUT names.
-plain_ffmpeg() {
-    ffmpeg -hide_banner -nostdin -nostats -loglevel error -y -ss 00:00:00 -i "file:$1" -t 60 \
-        -c:v mpeg4 -b:v 512k -s 160x112 -r 14.985 -aspect 4:3 -filter:v fps=29.9700898503294 \
-        -c:a aac -aac_coder fast -b:a 224k -ac 1 -ar 22050 -filter:a \
-        "aformat=sample_rates=22050:channel_layouts=mono,volume=2,alimiter=limit=0.841:attack=5:release=50:level=false:latency=true" \
-        "file:$OUT/$(basename "$1" .rm).mp4"
-}
-export -f plain_ffmpeg
+# The very ffmpeg commands evc.exe runs for MP4 "superb", as a first run
+# records them, each a script that writes into the folder OUT names.
+mkdir "$work/out" "$work/ffmpeg"
+"$convert" -t mp4 -q superb -j 2 --progress none -o "$work/out" "$work/clips" >/dev/null
+/usr/bin/python3 - "$work" <<'PYTHON'
+import json, os, shlex, sys
+work = sys.argv[1]
+for line in open(os.path.join(work, "out", "korvalin-convert.jsonl")):
+    entry = json.loads(line)
+    if entry.get("outcome") != "converted":
+        continue
+    name = os.path.basename(entry["output"]["path"])
+    arguments = [shlex.quote(a) for a in entry["ffmpeg_arguments"][:-1]] + ['"file:$OUT/%s"' % name]
+    with open(os.path.join(work, "ffmpeg", name + ".sh"), "w") as script:
+        script.write(" ".join(arguments) + "\n")
+PYTHON
 export OUT=$work/out
 
 seconds() { # wall time of one command
@@ -51,7 +58,7 @@ one=() two=() limit=()
 for _ in $(seq "$runs"); do # interleaved, so that all three see the same machine load
     fresh; one+=("$(seconds "$convert" -t mp4 -q superb -j 1 --progress none -o "$work/out" "$work/clips")")
     fresh; two+=("$(seconds "$convert" -t mp4 -q superb -j 2 --progress none -o "$work/out" "$work/clips")")
-    fresh; limit+=("$(seconds parallel --will-cite -j 2 plain_ffmpeg ::: "$work"/clips/*.rm)")
+    fresh; limit+=("$(seconds parallel --will-cite -j 2 bash ::: "$work"/ffmpeg/*.sh)")
 done
 one_median=$(printf '%s\n' "${one[@]}" | median)
 two_median=$(printf '%s\n' "${two[@]}" | median)
@@ -79,16 +86,19 @@ peak_memory() {
     wait "$pid" || true
     echo $((peak / 1024))
 }
-# 20,000 copies of one short clip, and a record that shows each of them
-# converted, with its own output and the stamps of both.
+# 20,000 copies of one short clip, each made different by a few bytes past its
+# end, and a record that shows each of them converted, with its own output and
+# the digests and stamps of both.
 mkdir "$work/many"
 ffmpeg -v error -f lavfi -i "sine=sample_rate=8000" -t 1 -c:a ac3 -b:a 32k "$work/many/clip00000.rm"
-for n in $(seq -w 1 19999); do cp "$work/many/clip00000.rm" "$work/many/clip$n.rm"; done
+for n in $(seq -w 1 19999); do
+    cp "$work/many/clip00000.rm" "$work/many/clip$n.rm" && printf '%s' "$n" >>"$work/many/clip$n.rm"
+done
 find "$work/many" -name '*.rm' | sort >"$work/files.txt"
 fresh
 "$convert" -t mp3 -q low -j 1 --progress none -o "$work/out" "$work/many/clip00000.rm" >/dev/null
 /usr/bin/python3 - "$work" <<'PYTHON'
-import json, os, shutil, sys
+import hashlib, json, os, shutil, sys
 work = sys.argv[1]
 record = os.path.join(work, "out", "korvalin-convert.jsonl")
 template = next(json.loads(line) for line in open(record) if '"converted"' in line)
@@ -101,9 +111,11 @@ with open(record, "w") as lines:
         if output != template["output"]["path"]:
             shutil.copy(template["output"]["path"], output)
         line = dict(template)
-        line["source"] = dict(template["source"], path=source, stamp=stamp(source))
+        content = open(source, "rb").read()
+        line["source"] = dict(template["source"], path=source, stamp=stamp(source), size=len(content),
+                              sha256=hashlib.sha256(content).hexdigest())
         line["output"] = dict(template["output"], path=output, stamp=stamp(output))
-        lines.write(json.dumps(line) + "\n")
+        lines.write(json.dumps(line, separators=(",", ":")) + "\n")
 PYTHON
 resume() { # a run over the 20,000 that finds them all done: its seconds and peak memory
     local start end peak

@@ -164,6 +164,8 @@ TRecordIndex::TSha256 ShaOf(const json& Recorded) {
 // The size a line of ours gives its source, which is written after its path.
 std::optional<uint64_t> SourceSizeOf(std::string_view Line, std::string_view QuotedPath) {
     constexpr std::string_view Lead = "\"size\":";
+    if (QuotedPath.empty())
+        return std::nullopt;
     const size_t At =
         Line.find(Lead, static_cast<size_t>(QuotedPath.data() - Line.data()) + QuotedPath.size());
     uint64_t Size = 0;
@@ -178,6 +180,11 @@ std::optional<uint64_t> SourceSizeOf(std::string_view Line, std::string_view Quo
 // mostly the same, and are kept once.
 std::string KeyOf(const std::string& Of, size_t SettingsNumber) {
     return Of + '\n' + std::to_string(SettingsNumber);
+}
+
+// The hash of a key with the number of its settings.
+size_t KeyHash(const std::string& Key, size_t SettingsNumber) {
+    return std::hash<std::string>()(KeyOf(Key, SettingsNumber));
 }
 
 // A source's content, to be followed by its output's folder.
@@ -310,58 +317,82 @@ void TRecordIndex::Take(std::string_view Line) {
         const std::string OutputPath = PathOf(Output);
         const std::string Folder = Entry.value("output_folder", "");
         TMade Made = {Outcome == "converted",
+                      Number,
                       From.at("size").get<uint64_t>(),
                       ShaOf(From.at("sha256")),
                       Started ? TSha256{} : ShaOf(Output.at("sha256")),
                       StampOf(From),
                       StampOf(Output),
                       OutputPath,
-                      !Folder.empty() && OutputPath.starts_with(Folder)
-                          ? OutputPath.substr(Folder.size())
-                          : std::string()};
-        if (Started) {
+                      !Folder.empty() && OutputPath.starts_with(Folder) ? Folder.size() : 0};
+        if (Started)
             Intended[PathKey] = std::move(Made);
-            return;
-        }
-        if (Made.SourceStamp)
-            ByStamp[KeyOf(StampKey(*Made.SourceStamp), Number)] = Made;
-        const std::string Content =
-            ContentKey(Made.SourceSize, From.at("sha256").get<std::string>());
-        if (!Made.OutputWithin.empty())
-            ByContent[KeyOf(Content + FolderOf(Made.OutputWithin), Number)] = Made;
-        ByContent[KeyOf(Content + FolderOf(OutputPath), Number)] = std::move(Made);
+        else
+            Keep(std::move(Made), From.at("sha256").get<std::string>());
     } catch (const nlohmann::json::exception&) {
     }
 }
 
+// Keeps the latest output of a content, settings and output folder in the
+// place of an earlier one.
+void TRecordIndex::Keep(TMade Latest, std::string_view Sha256) {
+    const std::string Content = ContentKey(Latest.SourceSize, Sha256);
+    const size_t Whole = KeyHash(Content + FolderOf(Latest.Output), Latest.Settings);
+    const auto Earlier = ByContent.find(Whole);
+    const size_t Entry = Earlier != ByContent.end() ? Earlier->second : Made.size();
+    if (Entry == Made.size())
+        Made.push_back(std::move(Latest));
+    else
+        Made[Entry] = std::move(Latest);
+    const TMade& Kept = Made[Entry];
+    ByContent[Whole] = Entry;
+    if (Kept.WithinAt)
+        ByContent[KeyHash(Content + FolderOf(Kept.OutputWithin()), Kept.Settings)] = Entry;
+    if (Kept.SourceStamp)
+        ByStamp[KeyHash(StampKey(*Kept.SourceStamp), Kept.Settings)] = Entry;
+}
+
 std::optional<TRecordIndex::TMade>
-TRecordIndex::FindIn(const std::unordered_map<std::string, TMade>& Entries, const std::string& Key,
-                     const std::string& Settings) const {
+TRecordIndex::FindIn(const TKeys& Keys, const std::string& Key, const std::string& Settings,
+                     const std::function<bool(const TMade&)>& Matches) const {
     const std::lock_guard Held(Lock);
     const auto Known = SettingsNumbers.find(Settings);
     if (Known == SettingsNumbers.end())
         return std::nullopt;
-    const auto Found = Entries.find(KeyOf(Key, Known->second));
-    return Found == Entries.end() ? std::nullopt : std::optional(Found->second);
+    const auto Found = Keys.find(KeyHash(Key, Known->second));
+    if (Found == Keys.end() || Made[Found->second].Settings != Known->second ||
+        !Matches(Made[Found->second]))
+        return std::nullopt;
+    return Made[Found->second];
 }
 
 std::optional<TRecordIndex::TMade> TRecordIndex::Find(uint64_t Size, std::string_view Sha256,
                                                       const std::vector<std::string>& Folders,
                                                       const std::string& Settings) const {
-    for (const std::string& Folder : Folders)
+    for (const std::string& Folder : Folders) {
+        const auto Matches = [&](const TMade& Made) {
+            return Made.SourceSize == Size && SameSha256(Made.SourceSha256, Sha256) &&
+                   (FolderOf(Made.Output) == Folder || FolderOf(Made.OutputWithin()) == Folder);
+        };
         if (std::optional<TMade> Made =
-                FindIn(ByContent, ContentKey(Size, Sha256) + Folder, Settings))
+                FindIn(ByContent, ContentKey(Size, Sha256) + Folder, Settings, Matches))
             return Made;
+    }
     return std::nullopt;
 }
 
 std::optional<TRecordIndex::TMade> TRecordIndex::FindUnchanged(const TFileStamp& Stamp,
                                                                const std::string& Settings) const {
-    std::optional<TMade> Made = FindIn(ByStamp, StampKey(Stamp), Settings);
-    return Made && Made->SourceStamp == Stamp ? Made : std::nullopt;
+    return FindIn(ByStamp, StampKey(Stamp), Settings,
+                  [&](const TMade& Made) { return Made.SourceStamp == Stamp; });
 }
 
 std::optional<TRecordIndex::TMade> TRecordIndex::FindIntended(const std::string& Source,
                                                               const std::string& Settings) const {
-    return FindIn(Intended, Source, Settings);
+    const std::lock_guard Held(Lock);
+    const auto Known = SettingsNumbers.find(Settings);
+    if (Known == SettingsNumbers.end())
+        return std::nullopt;
+    const auto Found = Intended.find(KeyOf(Source, Known->second));
+    return Found == Intended.end() ? std::nullopt : std::optional(Found->second);
 }

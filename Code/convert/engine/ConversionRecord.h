@@ -102,11 +102,14 @@ public:
     using TSha256 = std::array<char, 64>;
     struct TMade {
         bool Complete = false; // false: made incomplete, or only intended
+        size_t Settings = 0;   // the number of its settings among the record's
         uint64_t SourceSize = 0;
         TSha256 SourceSha256{}, OutputSha256{};
         std::optional<TFileStamp> SourceStamp, OutputStamp;
         std::string Output;
-        std::string OutputWithin; // the output's path under its run's output folder
+        size_t WithinAt = 0; // where in Output its path under its run's output folder begins
+        // That path, as "vol01/tape91.mp3"; empty when the record does not tell it.
+        std::string OutputWithin() const { return WithinAt ? Output.substr(WithinAt) : ""; }
     };
     static bool SameSha256(const TSha256& Kept, std::string_view Sha256) {
         return Sha256 == std::string_view(Kept.data(), Kept.size());
@@ -132,9 +135,12 @@ public:
     const std::string& File() const { return RecordFile; }
 
 private:
+    using TKeys = std::unordered_map<size_t, size_t>; // a key's hash, and its entry
     void Take(std::string_view Line);
-    std::optional<TMade> FindIn(const std::unordered_map<std::string, TMade>& Entries,
-                                const std::string& Key, const std::string& Settings) const;
+    void Keep(TMade Made, std::string_view Sha256);
+    std::optional<TMade> FindIn(const TKeys& Keys, const std::string& Key,
+                                const std::string& Settings,
+                                const std::function<bool(const TMade&)>& Matches) const;
 
     const std::string RecordFile;
     std::unordered_set<size_t> Wanted; // hashes of the sources' quoted paths
@@ -142,5 +148,10 @@ private:
     mutable std::mutex Lock;
     uint64_t ReadUpTo = 0;
     std::unordered_map<std::string, size_t> SettingsNumbers;
-    std::unordered_map<std::string, TMade> ByContent, ByStamp, Intended;
+    // Each output once, found by hashes of its source's content and output
+    // folder, and of its source's stamp: an archive's index holds tens of
+    // thousands. What a hash leads to is checked against what was asked for.
+    std::vector<TMade> Made;
+    TKeys ByContent, ByStamp;
+    std::unordered_map<std::string, TMade> Intended; // by the source's path and settings
 };

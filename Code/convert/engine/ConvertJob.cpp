@@ -71,19 +71,9 @@ TJobEnd TConvertJob::Convert(const TSource& Source, TRunControl& Control) const 
     if (Entry.Outcome.Kind == TKind::None && Entry.SourceStamp && !Settings.Verify) {
         const auto Made = Record.FindUnchanged(*Entry.SourceStamp, SettingsKey(Entry));
         if (Made && TakeDone(*Made, Source, Entry))
-            return {Entry, {}};
+            return {Entry, {}}; // the run's summary counts it
     }
-    if (Entry.Outcome.Kind == TKind::None) { // its command, with a free output name
-        Job.Build(InputsOf(Source, Entry.Source), File);
-        if (File.Refused)
-            Entry.Outcome = *File.Refused;
-    }
-    if (Entry.SourceStamp) { // a pipe would hold the digest
-        Entry.SourceDigest = DigestFile(Entry.Source);
-        Entry.SourceFacts = ReadMediaFacts(Entry.Source);
-    }
-    if (Entry.Outcome.Kind == TKind::None && !Entry.SourceDigest)
-        Entry.Outcome = {TKind::Failed, {}, UnreadableReason(Entry.Source)};
+    Described(Entry);
     std::optional<TSourceClaim> Claim; // held until the outcome is recorded
     std::string Error;
     if (Entry.Outcome.Kind == TKind::None) {
@@ -118,8 +108,8 @@ TConvertInputs TConvertJob::InputsOf(const TSource& Source, const std::string& P
             Source.OutputName};
 }
 
-// The entry as far as the source's header tells it, with the outcome of a
-// source that cannot be converted; its command is not built yet.
+// The entry as far as the source's length and stamp tell it, with the outcome
+// of a source that cannot be converted.
 TConversionEntry TConvertJob::Prepared(const TSource& Source, TPreparedFile& File) const {
     TConversionEntry Entry = Settings.Entry;
     Entry.Started = UtcTimeText();
@@ -129,13 +119,24 @@ TConversionEntry TConvertJob::Prepared(const TSource& Source, TPreparedFile& Fil
     Entry.StartTime = File.StartTime;
     Entry.EndTime = File.EndTime;
     Entry.SourceStamp = FileStampOf(Entry.Source);
+    if (File.Refused)
+        Entry.Outcome = *File.Refused;
+    return Entry;
+}
+
+// Notes what the record tells of the source: its digest, its format and
+// streams, and its text fields.
+void TConvertJob::Described(TConversionEntry& Entry) const {
+    if (Entry.SourceStamp) { // a pipe would hold the digest
+        Entry.SourceDigest = DigestFile(Entry.Source);
+        Entry.SourceFacts = ReadMediaFacts(Entry.Source);
+    }
+    if (Entry.Outcome.Kind == TKind::None && !Entry.SourceDigest)
+        Entry.Outcome = {TKind::Failed, {}, UnreadableReason(Entry.Source)};
     const TDecodedFields Text =
         DecodeFields(ReadTextFields(Entry.Source), Settings.Options.TagEncoding);
     Entry.SourceProperties = Text.Fields;
     Entry.SourceCodePage = Text.CodePage;
-    if (File.Refused)
-        Entry.Outcome = *File.Refused;
-    return Entry;
 }
 
 // The source by a path that its script and command can hold: one with a
@@ -155,7 +156,7 @@ std::string TConvertJob::Readable(const std::string& Source) const {
 // or, when the folder was moved, at the same place in it.
 std::optional<std::string> TConvertJob::Located(const TRecordIndex::TMade& Made) const {
     for (const std::string& Path :
-         {Made.Output, Made.OutputWithin.empty() ? "" : Settings.OutputFolder + Made.OutputWithin})
+         {Made.Output, Made.WithinAt ? Settings.OutputFolder + Made.OutputWithin() : ""})
         if (!Path.empty() && InFolder(Path, Settings.OutputFolder) && IsRegularFile(Path))
             return Path;
     return std::nullopt;
@@ -180,7 +181,7 @@ bool TConvertJob::TakeDone(const TRecordIndex::TMade& Made, const TSource& Sourc
 
 // Converts a claimed source unless it is done; the reason when the record
 // could not take what the run was about to make.
-std::string TConvertJob::ConvertClaimed(const TSource& Source, const TPreparedFile& File,
+std::string TConvertJob::ConvertClaimed(const TSource& Source, TPreparedFile& File,
                                         TConversionEntry& Entry, TRunControl& Control) const {
     Record.ReadNewLines(); // a run side by side may have converted it meanwhile
     const std::optional<TRecordIndex::TMade> Made =
@@ -188,6 +189,11 @@ std::string TConvertJob::ConvertClaimed(const TSource& Source, const TPreparedFi
                     {Source.Within, Settings.OutputFolder + Source.Within}, SettingsKey(Entry));
     if (Made && TakeDone(*Made, Source, Entry))
         return {};
+    Job.Build(InputsOf(Source, Entry.Source), File); // its command, with a free output name
+    if (File.Refused) {
+        Entry.Outcome = *File.Refused;
+        return {};
+    }
     Entry.Command = File.Command.CommandLine;
     Entry.Script = File.Command.ScriptLine;
     if (TakeMadeOutput(File, Entry))

@@ -71,13 +71,14 @@ public:
 
 private:
     TConversionEntry Prepared(const TSource& Source, TPreparedFile& File) const;
+    void Described(TConversionEntry& Entry) const;
     TConvertInputs InputsOf(const TSource& Source, const std::string& Path) const;
     std::string Readable(const std::string& Source) const;
     bool TakeDone(const TRecordIndex::TMade& Made, const TSource& Source,
                   TConversionEntry& Entry) const;
     std::optional<std::string> Located(const TRecordIndex::TMade& Made) const;
-    std::string ConvertClaimed(const TSource& Source, const TPreparedFile& File,
-                               TConversionEntry& Entry, TRunControl& Control) const;
+    std::string ConvertClaimed(const TSource& Source, TPreparedFile& File, TConversionEntry& Entry,
+                               TRunControl& Control) const;
     bool TakeMadeOutput(const TPreparedFile& File, TConversionEntry& Entry) const;
     void Run(const TSource& Source, const TPreparedFile& File, TConversionEntry& Entry,
              TRunControl& Control) const;
