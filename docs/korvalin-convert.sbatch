@@ -9,6 +9,9 @@
 #   sbatch --array=1-$((n < 1000 ? n : 1000))%100 \
 #       /usr/share/doc/korvalin/examples/korvalin-convert.sbatch files.txt /shared/out
 #
+# The array counts from 1, and its last task number is the number of stripes:
+# to submit some tasks again alone, name the stripes, as in
+#   sbatch --array=5,17 --export=ALL,CHUNKS=1000 .../korvalin-convert.sbatch files.txt /shared/out
 # With names that may hold a line break, make the list with find -print0 and
 # submit with --export=ALL,NUL=1 (count its paths with tr -cd '\0' | wc -c).
 # TYPE (mp4) and QUALITY (normal) choose the output. Every task appends to
@@ -32,4 +35,4 @@ separator=()
 exec korvalin-convert --type "${TYPE:-mp4}" --quality "${QUALITY:-normal}" \
     --jobs "${SLURM_CPUS_PER_TASK:-1}" --progress none --output "$output" \
     --list "$list" "${separator[@]}" \
-    --chunk "$((SLURM_ARRAY_TASK_ID - ${SLURM_ARRAY_TASK_MIN:-1} + 1))/${SLURM_ARRAY_TASK_COUNT:-1}"
+    --chunk "$SLURM_ARRAY_TASK_ID/${CHUNKS:-$SLURM_ARRAY_TASK_MAX}"

@@ -69,6 +69,9 @@ struct TFileStamp {
 // for anything else.
 std::optional<TFileStamp> FileStampOf(const std::string& Path);
 
+// What tells the file from every other on the machine: "device:inode".
+std::string IdentityOf(const TFileStamp& Stamp);
+
 // The size of a file in bytes. It is opened for reading only while other
 // programs may go on reading and writing it. Throws EFOpenError with the
 // system's reason when it cannot be opened.

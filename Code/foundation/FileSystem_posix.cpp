@@ -199,10 +199,16 @@ std::optional<TFileStamp> FileStampOf(const std::string& Path) {
     struct stat Info {};
     if (stat(Path.c_str(), &Info) != 0 || !S_ISREG(Info.st_mode))
         return std::nullopt;
-    return TFileStamp{static_cast<uint64_t>(Info.st_size),
-                      static_cast<int64_t>(Info.st_mtim.tv_sec) * 1'000'000'000 +
-                          Info.st_mtim.tv_nsec,
+    // Unsigned, so that a time past what 64 bits of nanoseconds hold wraps
+    // rather than overflows: it is only ever compared.
+    const uint64_t Nanoseconds = static_cast<uint64_t>(Info.st_mtim.tv_sec) * 1'000'000'000U +
+                                 static_cast<uint64_t>(Info.st_mtim.tv_nsec);
+    return TFileStamp{static_cast<uint64_t>(Info.st_size), static_cast<int64_t>(Nanoseconds),
                       static_cast<uint64_t>(Info.st_dev), static_cast<uint64_t>(Info.st_ino)};
+}
+
+std::string IdentityOf(const TFileStamp& Stamp) {
+    return std::to_string(Stamp.Device) + ':' + std::to_string(Stamp.Inode);
 }
 
 int64_t FileSizeOf(const std::string& Path) {

@@ -133,14 +133,17 @@ TEST_F(ConvertProgram, AnArchiveIsMirroredAccountedForAndResumedByContent) {
                                                  testing::Pair("loop", HasSubstr("circles"))));
 
     fs::rename(Temp.Path("in"), Temp.Path("moved"));
+    // A copy beside a converted file is converted to an output of its own.
+    fs::copy_file(Temp.Path("moved/vol01/box9/tape91.rm"), Temp.Path("moved/vol01/box9/copy.rm"));
     const std::string Moved = Temp.Path("out2");
     fs::rename(Out, Moved);
     const std::string RecordFile = Moved + "/korvalin-convert.jsonl";
     const size_t Before = RecordOf(RecordFile).size();
     const TChildResult Resumed =
         RunChild({KORVALIN_CONVERT, "-o", Moved, "-t", "mp3", "-q", "low", Temp.Path("moved")});
-    EXPECT_THAT(Resumed.Output, HasSubstr("0 converted, 4 already done"));
-    EXPECT_EQ(RecordOf(RecordFile).size(), Before + 2) << "its two passed over, no file's line";
+    EXPECT_THAT(Resumed.Output, HasSubstr("1 converted, 4 already done"));
+    EXPECT_TRUE(fs::exists(Moved + "/vol01/box9/copy.mp3"));
+    EXPECT_EQ(RecordOf(RecordFile).size(), Before + 3) << "its two passed over and the copy";
     EXPECT_EQ(RecordOf(RecordFile, false, true).back()["already_done"], 4);
 
     // A damaged source's incomplete output is final, unless asked to retry it.

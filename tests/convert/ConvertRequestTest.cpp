@@ -92,10 +92,10 @@ TEST(ConvertRequest, ListsGiveThePathsAnIndexOrAChunkPicks) {
              {Nul, {}, '\0', {"/a/one\nline.rm", "/b/two.rm"}},
          }) {
         std::istringstream List(Case.List);
-        EXPECT_EQ(PathsOfList(List, Case.Pick, Case.Separator), Case.Paths);
+        EXPECT_EQ(Picked(PathsOfList(List, Case.Separator), Case.Pick), Case.Paths);
     }
     std::istringstream Past(Lines);
-    EXPECT_THROW(PathsOfList(Past, {5, 1, 1}), EUsageError);
+    EXPECT_THROW(Picked(PathsOfList(Past), {5, 1, 1}), EUsageError);
 }
 
 } // namespace

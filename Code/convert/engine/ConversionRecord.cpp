@@ -64,10 +64,6 @@ std::optional<TFileStamp> StampOf(const json& File) {
                       Stamp.at("inode")};
 }
 
-std::string StampKey(const TFileStamp& Stamp) {
-    return std::to_string(Stamp.Device) + ':' + std::to_string(Stamp.Inode);
-}
-
 json FactsJson(const TMediaFacts& Facts) {
     json Streams = json::array();
     for (const TStreamFacts& Stream : Facts.Streams) {
@@ -107,6 +103,12 @@ json FileJson(const std::string& Path, const std::optional<TFileDigest>& Digest,
     if (Facts && Digest)
         File.update(FactsJson(*Facts));
     return File;
+}
+
+json VersionsJson(const TConversionEntry& Of) {
+    return {{"korvalin-convert", Of.ConverterVersion},
+            {"evc.exe", Of.EncoderVersion},
+            {"ffmpeg", Of.FfmpegVersion}};
 }
 
 // What every line tells first: the run and the line's own identifier, when,
@@ -209,9 +211,7 @@ json EntryJson(const TConversionEntry& Entry) {
     Line["command"] = Entry.Command;
     Line["script"] = Entry.Script;
     Line["ffmpeg_arguments"] = Entry.FfmpegArguments;
-    Line["versions"] = {{"korvalin-convert", Entry.ConverterVersion},
-                        {"evc.exe", Entry.EncoderVersion},
-                        {"ffmpeg", Entry.FfmpegVersion}};
+    Line["versions"] = VersionsJson(Entry);
     if (!Entry.OutputFolder.empty())
         Line["output_folder"] = Entry.OutputFolder;
     const std::string& Output = Entry.Outcome.Output;
@@ -267,9 +267,7 @@ std::string PassedOverLine(const TConversionEntry& Run, const std::string& Path,
 std::string RunSummaryLine(const TConversionEntry& Run,
                            const std::vector<std::pair<std::string, int>>& Counts) {
     json Line = EventJson(Run, Run.Started, UtcTimeText());
-    Line["versions"] = {{"korvalin-convert", Run.ConverterVersion},
-                        {"evc.exe", Run.EncoderVersion},
-                        {"ffmpeg", Run.FfmpegVersion}};
+    Line["versions"] = VersionsJson(Run);
     Line["outcome"] = "summary";
     for (const auto& [Name, Count] : Counts)
         Line[Name] = Count;
@@ -323,6 +321,7 @@ void TRecordIndex::Take(std::string_view Line) {
                       Started ? TSha256{} : ShaOf(Output.at("sha256")),
                       StampOf(From),
                       StampOf(Output),
+                      PathOf(From),
                       OutputPath,
                       !Folder.empty() && OutputPath.starts_with(Folder) ? Folder.size() : 0};
         if (Started)
@@ -349,7 +348,7 @@ void TRecordIndex::Keep(TMade Latest, std::string_view Sha256) {
     if (Kept.WithinAt)
         ByContent[KeyHash(Content + FolderOf(Kept.OutputWithin()), Kept.Settings)] = Entry;
     if (Kept.SourceStamp)
-        ByStamp[KeyHash(StampKey(*Kept.SourceStamp), Kept.Settings)] = Entry;
+        ByStamp[KeyHash(IdentityOf(*Kept.SourceStamp), Kept.Settings)] = Entry;
 }
 
 std::optional<TRecordIndex::TMade>
@@ -383,7 +382,7 @@ std::optional<TRecordIndex::TMade> TRecordIndex::Find(uint64_t Size, std::string
 
 std::optional<TRecordIndex::TMade> TRecordIndex::FindUnchanged(const TFileStamp& Stamp,
                                                                const std::string& Settings) const {
-    return FindIn(ByStamp, StampKey(Stamp), Settings,
+    return FindIn(ByStamp, IdentityOf(Stamp), Settings,
                   [&](const TMade& Made) { return Made.SourceStamp == Stamp; });
 }
 

@@ -106,7 +106,7 @@ public:
         uint64_t SourceSize = 0;
         TSha256 SourceSha256{}, OutputSha256{};
         std::optional<TFileStamp> SourceStamp, OutputStamp;
-        std::string Output;
+        std::string Source, Output;
         size_t WithinAt = 0; // where in Output its path under its run's output folder begins
         // That path, as "vol01/tape91.mp3"; empty when the record does not tell it.
         std::string OutputWithin() const { return WithinAt ? Output.substr(WithinAt) : ""; }

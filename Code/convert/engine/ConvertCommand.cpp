@@ -65,13 +65,14 @@ TFoundSources SourcesOfRequest(const TConvertRequest& Request) {
             if (!File)
                 throw EUsageError("cannot read the list " + *Request.ListFile);
         }
-        const std::vector<std::string> Listed =
-            PathsOfList(*Request.ListFile == "-" ? std::cin : File, Request.ListPick,
-                        Request.NullSeparated ? '\0' : '\n');
-        for (const std::string& Path : Listed)
+        // A list's files, as files named one by one, go to the output folder itself.
+        for (std::string& Path : PathsOfList(*Request.ListFile == "-" ? std::cin : File,
+                                             Request.NullSeparated ? '\0' : '\n'))
             Found.Sources.push_back({fs::absolute(Path).lexically_normal().string(), {}, {}});
     }
-    PlanOutputs(Found.Sources);
+    NameOutputs(Found.Sources); // over the whole list, before a task picks its part
+    Found.Sources = Picked(std::move(Found.Sources), Request.ListPick);
+    DropRepeats(Found.Sources);
     // A stripe of a short list may hold nothing; that task has nothing to do.
     if (Found.Sources.empty() && Found.PassedOver.empty() && Request.ListPick.Chunks == 1)
         throw EUsageError("nothing to convert: no RealMedia file was named or found");

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DurationProbe.h"
 #include "EvcContract.h"
+#include "FileFunc.h"
 #include "FileSystem.h"
 #include "LocalMedia.h"
 #include "MediaFacts.h"
@@ -70,10 +71,13 @@ TJobEnd TConvertJob::Convert(const TSource& Source, TRunControl& Control) const 
     TConversionEntry Entry = Prepared(Source, File);
     if (Entry.Outcome.Kind == TKind::None && Entry.SourceStamp && !Settings.Verify) {
         const auto Made = Record.FindUnchanged(*Entry.SourceStamp, SettingsKey(Entry));
-        if (Made && TakeDone(*Made, Source, Entry))
+        if (Made && TakeDone(*Made, OwnOutput(*Made, Source, Entry), Entry))
             return {Entry, {}}; // the run's summary counts it
     }
-    Described(Entry);
+    if (Entry.SourceStamp) // a pipe would hold the digest
+        Entry.SourceDigest = DigestFile(Entry.Source);
+    if (Entry.Outcome.Kind == TKind::None && !Entry.SourceDigest)
+        Entry.Outcome = {TKind::Failed, {}, UnreadableReason(Entry.Source)};
     std::optional<TSourceClaim> Claim; // held until the outcome is recorded
     std::string Error;
     if (Entry.Outcome.Kind == TKind::None) {
@@ -85,6 +89,7 @@ TJobEnd TConvertJob::Convert(const TSource& Source, TRunControl& Control) const 
     }
     if (IsAlreadyDone(Entry.Outcome))
         return {Entry, {}};
+    Described(Entry);
     Entry.Ended = UtcTimeText();
     if (Error.empty())
         Error = Append(RecordLine(Entry));
@@ -124,15 +129,11 @@ TConversionEntry TConvertJob::Prepared(const TSource& Source, TPreparedFile& Fil
     return Entry;
 }
 
-// Notes what the record tells of the source: its digest, its format and
-// streams, and its text fields.
+// Notes what the record tells of the source beside its digest: its format
+// and streams, and its text fields.
 void TConvertJob::Described(TConversionEntry& Entry) const {
-    if (Entry.SourceStamp) { // a pipe would hold the digest
-        Entry.SourceDigest = DigestFile(Entry.Source);
+    if (Entry.SourceStamp)
         Entry.SourceFacts = ReadMediaFacts(Entry.Source);
-    }
-    if (Entry.Outcome.Kind == TKind::None && !Entry.SourceDigest)
-        Entry.Outcome = {TKind::Failed, {}, UnreadableReason(Entry.Source)};
     const TDecodedFields Text =
         DecodeFields(ReadTextFields(Entry.Source), Settings.Options.TagEncoding);
     Entry.SourceProperties = Text.Fields;
@@ -145,7 +146,7 @@ std::string TConvertJob::Readable(const std::string& Source) const {
     if (IsSafeSourcePath(Source))
         return Source;
     const std::string Link =
-        JobFolder + "source" + std::filesystem::path(Source).extension().string();
+        JobFolder + "source" + CommandSafe(std::filesystem::path(Source).extension().string());
     std::error_code Error;
     std::filesystem::remove(Link, Error);
     std::filesystem::create_symlink(Source, Link, Error);
@@ -162,19 +163,37 @@ std::optional<std::string> TConvertJob::Located(const TRecordIndex::TMade& Made)
     return std::nullopt;
 }
 
-// Takes an output as the source's when it is there unchanged, by its stamp or
-// its digest, in the folder the source's output goes to, and done.
-bool TConvertJob::TakeDone(const TRecordIndex::TMade& Made, const TSource& Source,
-                           TConversionEntry& Entry) const {
+// The output a recorded conversion made for this source, when it is there
+// unchanged (by its stamp, or its digest) in the folder the source's output
+// goes to, and is the source's own: made from a file of the same name, as
+// after a move, or named as the source's output is. A copy of a converted
+// file beside it gets an output of its own.
+std::optional<std::string> TConvertJob::OwnOutput(const TRecordIndex::TMade& Made,
+                                                  const TSource& Source,
+                                                  const TConversionEntry& Entry) const {
     const std::optional<std::string> Output = Located(Made);
-    if (!Output || (!Made.Complete && Settings.RetryIncomplete) ||
+    if (!Output ||
         std::filesystem::path(*Output).parent_path() / "" != Settings.OutputFolder + Source.Within)
-        return false;
+        return std::nullopt;
+    const TFileFunc Names;
+    if (Names.FileName(Made.Source) != Names.FileName(Entry.Source) &&
+        Names.FileBaseName(*Output) != Source.OutputName)
+        return std::nullopt;
     if (Settings.Verify || !Made.OutputStamp || FileStampOf(*Output) != Made.OutputStamp) {
         const std::optional<TFileDigest> Digest = DigestFile(*Output);
         if (!Digest || !TRecordIndex::SameSha256(Made.OutputSha256, Digest->Sha256))
-            return false;
+            return std::nullopt;
     }
+    return Output;
+}
+
+// Takes the source's own output as done, unless it is incomplete and asked to
+// be made again.
+bool TConvertJob::TakeDone(const TRecordIndex::TMade& Made,
+                           const std::optional<std::string>& Output,
+                           TConversionEntry& Entry) const {
+    if (!Output || (!Made.Complete && Settings.RetryIncomplete))
+        return false;
     Entry.Outcome = {TKind::Skipped, *Output, Made.Complete ? AlreadyConverted : AlreadyIncomplete};
     return true;
 }
@@ -186,8 +205,10 @@ std::string TConvertJob::ConvertClaimed(const TSource& Source, TPreparedFile& Fi
     Record.ReadNewLines(); // a run side by side may have converted it meanwhile
     const std::optional<TRecordIndex::TMade> Made =
         Record.Find(Entry.SourceDigest->Size, Entry.SourceDigest->Sha256,
-                    {Source.Within, Settings.OutputFolder + Source.Within}, SettingsKey(Entry));
-    if (Made && TakeDone(*Made, Source, Entry))
+                    {Settings.OutputFolder + Source.Within, Source.Within}, SettingsKey(Entry));
+    const std::optional<std::string> Earlier =
+        Made ? OwnOutput(*Made, Source, Entry) : std::nullopt;
+    if (Made && TakeDone(*Made, Earlier, Entry))
         return {};
     Job.Build(InputsOf(Source, Entry.Source), File); // its command, with a free output name
     if (File.Refused) {
@@ -201,8 +222,7 @@ std::string TConvertJob::ConvertClaimed(const TSource& Source, TPreparedFile& Fi
     if (std::string Error = Append(IntentionLine(Entry, File.Command.OutputFile)); !Error.empty())
         return Error;
     Run(Source, File, Entry, Control);
-    // An earlier incomplete output gives way to the new one.
-    const std::optional<std::string> Earlier = Made ? Located(*Made) : std::nullopt;
+    // The source's own incomplete output, asked to be made again, gives way to the new one.
     std::error_code Ignored; // a file that stays only costs its name
     if (Earlier && !Entry.Outcome.Output.empty() && Entry.Outcome.Output != *Earlier)
         std::filesystem::remove(*Earlier, Ignored);

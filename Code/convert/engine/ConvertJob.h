@@ -74,7 +74,9 @@ private:
     void Described(TConversionEntry& Entry) const;
     TConvertInputs InputsOf(const TSource& Source, const std::string& Path) const;
     std::string Readable(const std::string& Source) const;
-    bool TakeDone(const TRecordIndex::TMade& Made, const TSource& Source,
+    std::optional<std::string> OwnOutput(const TRecordIndex::TMade& Made, const TSource& Source,
+                                         const TConversionEntry& Entry) const;
+    bool TakeDone(const TRecordIndex::TMade& Made, const std::optional<std::string>& Output,
                   TConversionEntry& Entry) const;
     std::optional<std::string> Located(const TRecordIndex::TMade& Made) const;
     std::string ConvertClaimed(const TSource& Source, TPreparedFile& File, TConversionEntry& Entry,

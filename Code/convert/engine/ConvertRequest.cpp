@@ -291,8 +291,8 @@ wherever the file is now; so is one whose output came out incomplete, unless
 --retry-incomplete is given. A run records how many were already done in one
 line. No other file is overwritten.
 
-Exit status: 0 all converted or already done, 1 a file failed, came out
-incomplete or was passed over, 2 the command line cannot be carried out,
-129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM.
+Exit status: 0 all converted or already done, 1 a file failed or came out
+incomplete, or the search passed over what it could not read, 2 the command
+line cannot be carried out, 129, 130 or 143 stopped by SIGHUP, SIGINT or SIGTERM.
 )";
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -20,20 +21,12 @@ fs::path FolderPath(const std::string& Folder) {
     return Path.has_filename() ? Path : Path.parent_path();
 }
 
-// A name with what an encoder's command line cannot hold (a double quote, a
-// line break) replaced by '_'.
-std::string CommandSafe(std::string Name) {
-    std::replace_if(
-        Name.begin(), Name.end(), [](char C) { return C == '"' || C == '\n' || C == '\r'; }, '_');
-    return Name;
-}
-
 // Whether a link to Target, found in Here, leads back into a folder above it.
 bool LeadsRoundInCircles(const fs::path& Target, const fs::path& Here) {
-    std::error_code Error;
-    const std::string Above = fs::canonical(Target, Error).string();
-    const std::string Inside = fs::canonical(Here, Error).string();
-    return !Error && (Inside == Above || Inside.starts_with(Above + "/"));
+    std::error_code TargetError, HereError;
+    const std::string Above = fs::canonical(Target, TargetError).string();
+    const std::string Inside = fs::canonical(Here, HereError).string();
+    return !TargetError && !HereError && (Inside == Above || Inside.starts_with(Above + "/"));
 }
 
 class TFolderSearch {
@@ -72,15 +65,19 @@ private:
             Folders.push_back(Entry.path());
             return;
         }
-        const fs::file_status Target = fs::status(Entry.path(), Error);
+        std::error_code Unreached;
+        const fs::file_status Target = fs::status(Entry.path(), Unreached);
         const bool Media = IsRealMediaName(Entry.path().string());
         if (fs::is_symlink(Own) && fs::is_directory(Target))
-            PassOver(Entry.path(), LeadsRoundInCircles(Entry.path(), Here)
-                                       ? "a link to a folder it is in, which would lead round "
-                                         "in circles"
-                                       : "a link to a folder, which is not followed");
-        else if (Media && !fs::exists(Target))
+            PassOver(Entry.path(),
+                     LeadsRoundInCircles(Entry.path(), Here)
+                         ? "a link to a folder it is in, which would lead round in circles"
+                         : "a link to a folder, which is not followed",
+                     false);
+        else if (Media && Target.type() == fs::file_type::not_found)
             PassOver(Entry.path(), "a link to nothing");
+        else if (Media && Unreached)
+            PassOver(Entry.path(), "it cannot be reached: " + Unreached.message());
         else if (Media && !fs::is_regular_file(Target))
             PassOver(Entry.path(), "not a regular file");
         else if (Media)
@@ -92,8 +89,8 @@ private:
         const fs::path Relative = Here.lexically_relative(Top);
         return Relative == "." ? std::string() : CommandSafe((Relative / "").string());
     }
-    void PassOver(const fs::path& Path, std::string Reason) {
-        Found.PassedOver.push_back({Path.string(), std::move(Reason)});
+    void PassOver(const fs::path& Path, std::string Reason, bool Unread = true) {
+        Found.PassedOver.push_back({Path.string(), std::move(Reason), Unread});
     }
 
     const fs::path Top;
@@ -102,6 +99,12 @@ private:
 };
 
 } // namespace
+
+std::string CommandSafe(std::string Name) {
+    std::replace_if(
+        Name.begin(), Name.end(), [](char C) { return C == '"' || C == '\n' || C == '\r'; }, '_');
+    return Name;
+}
 
 TFoundSources SearchFolder(const std::string& Folder, std::stop_token Stop) {
     return TFolderSearch(Folder, std::move(Stop)).Run();
@@ -114,25 +117,33 @@ std::vector<std::string> RealMediaFilesIn(const std::string& Folder, std::stop_t
     return Paths;
 }
 
-std::vector<std::string> PathsOfList(std::istream& List, const TListPick& Pick, char Separator) {
+std::vector<std::string> PathsOfList(std::istream& List, char Separator) {
     std::vector<std::string> Paths;
-    long long Count = 0;
     for (std::string Line; std::getline(List, Line, Separator);) {
         if (Separator == '\n' && Line.ends_with('\r'))
             Line.pop_back();
-        if (Line.empty())
-            continue;
-        ++Count;
-        if (Pick.Index && Count == *Pick.Index)
-            return {Line};
-        if (!Pick.Index && (Count - 1) % Pick.Chunks == Pick.Chunk - 1)
-            Paths.push_back(Line);
+        if (!Line.empty())
+            Paths.push_back(std::move(Line));
     }
-    if (Pick.Index)
-        throw EUsageError("--index " + std::to_string(*Pick.Index) +
-                          " is past the list's end: it holds " + std::to_string(Count) + " paths");
     return Paths;
 }
+
+template <typename TItem>
+std::vector<TItem> Picked(std::vector<TItem> Items, const TListPick& Pick) {
+    const auto Count = static_cast<long long>(Items.size());
+    if (Pick.Index && *Pick.Index > Count)
+        throw EUsageError("--index " + std::to_string(*Pick.Index) +
+                          " is past the list's end: it holds " + std::to_string(Count) + " paths");
+    if (Pick.Index)
+        return {std::move(Items[static_cast<size_t>(*Pick.Index - 1)])};
+    std::vector<TItem> Stripe;
+    for (auto At = static_cast<size_t>(Pick.Chunk - 1); At < Items.size();
+         At += static_cast<size_t>(Pick.Chunks))
+        Stripe.push_back(std::move(Items[At]));
+    return Stripe;
+}
+template std::vector<std::string> Picked(std::vector<std::string>, const TListPick&);
+template std::vector<TSource> Picked(std::vector<TSource>, const TListPick&);
 
 TFoundSources SourcesOf(const std::vector<std::string>& Inputs, bool Flat) {
     TFoundSources All;
@@ -154,14 +165,23 @@ TFoundSources SourcesOf(const std::vector<std::string>& Inputs, bool Flat) {
     return All;
 }
 
-void PlanOutputs(std::vector<TSource>& Sources) {
+void NameOutputs(std::vector<TSource>& Sources) {
+    std::unordered_set<std::u32string> Taken;
+    std::unordered_map<std::u32string, int> LastNumbers; // of each name, so that names stay linear
+    for (TSource& Source : Sources) {
+        const std::string Base = CommandSafe(TFileFunc().FileBaseName(Source.Path));
+        int& Number = LastNumbers[FoldedText(Source.Within + Base)];
+        Source.OutputName = Base;
+        while (!Taken.insert(FoldedText(Source.Within + Source.OutputName)).second)
+            Source.OutputName = Base + "_" + std::to_string(++Number);
+    }
+}
+
+void DropRepeats(std::vector<TSource>& Sources) {
     std::unordered_set<std::string> Reached;
     const auto FirstTime = [&](const TSource& Source) {
         const std::optional<TFileStamp> Stamp = FileStampOf(Source.Path);
-        return Reached
-            .insert(Stamp ? std::to_string(Stamp->Device) + ':' + std::to_string(Stamp->Inode)
-                          : Source.Path)
-            .second;
+        return Reached.insert(Stamp ? IdentityOf(*Stamp) : Source.Path).second;
     };
     const auto IsLink = [](const TSource& Source) {
         std::error_code Error;
@@ -172,12 +192,4 @@ void PlanOutputs(std::vector<TSource>& Sources) {
                   [&](const TSource& Source) { return !IsLink(Source) && !FirstTime(Source); });
     std::erase_if(Sources,
                   [&](const TSource& Source) { return IsLink(Source) && !FirstTime(Source); });
-    std::unordered_set<std::u32string> Taken;
-    for (TSource& Source : Sources) {
-        const std::string Base = CommandSafe(TFileFunc().FileBaseName(Source.Path));
-        Source.OutputName = Base;
-        for (int Number = 1; !Taken.insert(FoldedText(Source.Within + Source.OutputName)).second;
-             ++Number)
-            Source.OutputName = Base + "_" + std::to_string(Number);
-    }
 }

@@ -20,6 +20,7 @@ struct TSource {
 struct TPassedOver {
     std::string Path;
     std::string Reason;
+    bool Unread = true; // it could not be read; a link to a folder is left by choice
 };
 
 struct TFoundSources {
@@ -47,22 +48,32 @@ struct TListPick {
     long long Chunk = 1, Chunks = 1;
 };
 
-// The paths of a list that Pick takes, one a line: blank lines are passed
-// over and a carriage return before the line feed is dropped. With Separator
-// '\0' the paths end with a NUL, as find -print0 writes them, and are taken
-// as they are. EUsageError when the list holds fewer than Pick's Index.
-std::vector<std::string> PathsOfList(std::istream& List, const TListPick& Pick,
-                                     char Separator = '\n');
+// The paths of a list, one a line: blank lines are passed over and a
+// carriage return before the line feed is dropped. With Separator '\0' the
+// paths end with a NUL, as find -print0 writes them, and are taken as they are.
+std::vector<std::string> PathsOfList(std::istream& List, char Separator = '\n');
+
+// What Pick takes of a list's items; EUsageError when it holds fewer than
+// Pick's Index.
+template <typename TItem>
+std::vector<TItem> Picked(std::vector<TItem> Items, const TListPick& Pick);
 
 // The sources named on the command line, in order: a file as it is, a folder
 // as its RealMedia files, mirrored under the output folder unless Flat. Paths
 // are made absolute. Throws EUsageError for a path that does not exist.
 TFoundSources SourcesOf(const std::vector<std::string>& Inputs, bool Flat);
 
-// Keeps each file once, however often it was reached (named twice, or by a
-// link and its target, which is kept), and names each output: the source's
-// base name, or base_1, base_2, ... when an earlier source takes that name in
-// the same folder (letter case aside), so that a name never depends on which
-// job ends first. A double quote or a line break, which the encoder's command
-// cannot hold, becomes '_' in the output's name and sub-folder.
-void PlanOutputs(std::vector<TSource>& Sources);
+// A name with what an encoder's command line cannot hold (a double quote, a
+// line break) replaced by '_'.
+std::string CommandSafe(std::string Name);
+
+// Names each output: the source's base name, or base_1, base_2, ... when an
+// earlier source takes that name in the same folder (letter case aside), so
+// that a name never depends on which job ends first; named over a whole list,
+// every task of a job array names alike. A double quote or a line break,
+// which the encoder's command cannot hold, becomes '_' in the output's name.
+void NameOutputs(std::vector<TSource>& Sources);
+
+// Keeps each file once, however often it was reached: named twice, or by a
+// link and its target, which is kept.
+void DropRepeats(std::vector<TSource>& Sources);
