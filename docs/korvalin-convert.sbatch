@@ -4,10 +4,14 @@
 # N-th path, N being the array's size), so an array of at most 1000 tasks,
 # within Slurm's default MaxArraySize, serves a list of any length:
 #
-#   find /archive \( -iname '*.rm' -o -iname '*.rmvb' -o -iname '*.ra' -o -iname '*.rv' \) | sort > files.txt
-#   n=$(wc -l < files.txt)
+#   cd /archive
+#   find . \( -iname '*.rm' -o -iname '*.rmvb' -o -iname '*.ra' -o -iname '*.rv' \) | sort > ~/files.txt
+#   n=$(wc -l < ~/files.txt)
 #   sbatch --array=1-$((n < 1000 ? n : 1000))%100 \
-#       /usr/share/doc/korvalin/examples/korvalin-convert.sbatch files.txt /shared/out
+#       /usr/share/doc/korvalin/examples/korvalin-convert.sbatch ~/files.txt /shared/out
+#
+# Paths relative to the folder the array is submitted from keep their folders
+# under the output folder (./vol01/tape91.rm gives /shared/out/vol01/tape91.mp4).
 #
 # The array counts from 1, and its last task number is the number of stripes:
 # to submit some tasks again alone, name the stripes, as in

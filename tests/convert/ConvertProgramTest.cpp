@@ -146,6 +146,12 @@ TEST_F(ConvertProgram, AnArchiveIsMirroredAccountedForAndResumedByContent) {
     EXPECT_EQ(RecordOf(RecordFile).size(), Before + 3) << "its two passed over and the copy";
     EXPECT_EQ(RecordOf(RecordFile, false, true).back()["already_done"], 4);
 
+    // A list of paths relative to the current folder, as find lists them, mirrors them too.
+    const TChildResult Listed = RunChild(
+        {"/bin/sh", "-c", "cd \"$0\" && find . -name '*.rmvb' | \"$1\" -t mp3 -o \"$2\" --list -",
+         Temp.Path("moved"), KORVALIN_CONVERT, Temp.Path("listed")});
+    EXPECT_TRUE(fs::exists(Temp.Path("listed/vol02/box3/TAPE91.mp3"))) << Listed.Output;
+
     // A damaged source's incomplete output is final, unless asked to retry it.
     const std::vector<std::string> CutOff = {"-t", "mp3", "-q", "low",
                                              Media + "cutoff_rv10_ac3.rm"};

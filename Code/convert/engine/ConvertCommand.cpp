@@ -56,6 +56,16 @@ std::string ProfileTupleOf(const TConvertRequest& Request, const TAppFolders& Fo
                       Folders.ConfigFolder() + (Saved.empty() ? "" : "; saved: " + Saved));
 }
 
+// Where the output of a listed file goes under the output folder: a path
+// relative to the current folder, as "find ." lists them, keeps its folders;
+// a full path, as a file named by itself, goes to the output folder itself.
+std::string ListedWithin(const std::string& Path) {
+    const fs::path Folder = fs::path(Path).lexically_normal().parent_path();
+    if (Folder.is_absolute() || Folder.empty() || Folder == "." || *Folder.begin() == "..")
+        return {};
+    return CommandSafe((Folder / "").string());
+}
+
 TFoundSources SourcesOfRequest(const TConvertRequest& Request) {
     TFoundSources Found = SourcesOf(Request.Inputs, Request.Flat);
     if (Request.ListFile) {
@@ -65,10 +75,11 @@ TFoundSources SourcesOfRequest(const TConvertRequest& Request) {
             if (!File)
                 throw EUsageError("cannot read the list " + *Request.ListFile);
         }
-        // A list's files, as files named one by one, go to the output folder itself.
         for (std::string& Path : PathsOfList(*Request.ListFile == "-" ? std::cin : File,
                                              Request.NullSeparated ? '\0' : '\n'))
-            Found.Sources.push_back({fs::absolute(Path).lexically_normal().string(), {}, {}});
+            Found.Sources.push_back({fs::absolute(Path).lexically_normal().string(),
+                                     Request.Flat ? "" : ListedWithin(Path),
+                                     {}});
     }
     NameOutputs(Found.Sources); // over the whole list, before a task picks its part
     Found.Sources = Picked(std::move(Found.Sources), Request.ListPick);

@@ -269,7 +269,8 @@ Converts RealMedia files (.rm, .rmvb, .ra, .rv) as Korvalin does, without a wind
                           (default: DIR/korvalin-convert.jsonl)
       --progress STYLE    auto, bar, json or none (auto: bars on a terminal,
                           otherwise one line a file)
-      --list FILE         convert the paths in FILE, one a line (- for standard input)
+      --list FILE         convert the paths in FILE, one a line (- for standard input);
+                          relative paths keep their folders under DIR
   -0, --null              the list's paths end with a NUL, as find -print0 writes them
       --index N           convert only the N-th path of the list (from 1)
       --chunk K/N         convert every N-th path of the list from the K-th on,
