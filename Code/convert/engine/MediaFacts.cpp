@@ -63,7 +63,8 @@ TFormatFacts IdentifyFormat(const std::string& Path) {
 
 TMediaFacts ReadMediaFacts(const std::string& Path) {
     TMediaFacts Facts{IdentifyFormat(Path), {}};
-    const TMediaInput Input = OpenLocalMedia(Path, [] { return false; });
+    const std::function<bool()> Never = [] { return false; }; // asked while reading: outlives it
+    const TMediaInput Input = OpenLocalMedia(Path, Never);
     if (!Input || avformat_find_stream_info(Input.get(), nullptr) < 0)
         return Facts;
     const double FileSeconds = SecondsOf(Input->duration, AV_TIME_BASE_Q);

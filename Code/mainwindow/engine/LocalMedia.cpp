@@ -27,6 +27,7 @@ TMediaInput OpenLocalMedia(const std::string& Path, const std::function<bool()>&
 }
 
 std::map<std::string, std::string> ReadTextFields(const std::string& Path) {
-    const TMediaInput Source = OpenLocalMedia(Path, [] { return false; });
+    const std::function<bool()> Never = [] { return false; }; // asked while reading: outlives it
+    const TMediaInput Source = OpenLocalMedia(Path, Never);
     return Source ? TextFieldsOf(*Source) : std::map<std::string, std::string>();
 }
