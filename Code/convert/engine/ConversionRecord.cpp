@@ -351,15 +351,18 @@ void TRecordIndex::Keep(TMade Latest, std::string_view Sha256) {
         ByStamp[KeyHash(IdentityOf(*Kept.SourceStamp), Kept.Settings)] = Entry;
 }
 
+std::optional<size_t> TRecordIndex::SettingsNumberOf(const std::string& Settings) const {
+    const auto Known = SettingsNumbers.find(Settings);
+    return Known == SettingsNumbers.end() ? std::nullopt : std::optional(Known->second);
+}
+
 std::optional<TRecordIndex::TMade>
 TRecordIndex::FindIn(const TKeys& Keys, const std::string& Key, const std::string& Settings,
                      const std::function<bool(const TMade&)>& Matches) const {
     const std::lock_guard Held(Lock);
-    const auto Known = SettingsNumbers.find(Settings);
-    if (Known == SettingsNumbers.end())
-        return std::nullopt;
-    const auto Found = Keys.find(KeyHash(Key, Known->second));
-    if (Found == Keys.end() || Made[Found->second].Settings != Known->second ||
+    const std::optional<size_t> Number = SettingsNumberOf(Settings);
+    const auto Found = Number ? Keys.find(KeyHash(Key, *Number)) : Keys.end();
+    if (Found == Keys.end() || Made[Found->second].Settings != *Number ||
         !Matches(Made[Found->second]))
         return std::nullopt;
     return Made[Found->second];
@@ -389,9 +392,7 @@ std::optional<TRecordIndex::TMade> TRecordIndex::FindUnchanged(const TFileStamp&
 std::optional<TRecordIndex::TMade> TRecordIndex::FindIntended(const std::string& Source,
                                                               const std::string& Settings) const {
     const std::lock_guard Held(Lock);
-    const auto Known = SettingsNumbers.find(Settings);
-    if (Known == SettingsNumbers.end())
-        return std::nullopt;
-    const auto Found = Intended.find(KeyOf(Source, Known->second));
+    const std::optional<size_t> Number = SettingsNumberOf(Settings);
+    const auto Found = Number ? Intended.find(KeyOf(Source, *Number)) : Intended.end();
     return Found == Intended.end() ? std::nullopt : std::optional(Found->second);
 }

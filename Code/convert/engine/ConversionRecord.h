@@ -138,6 +138,8 @@ private:
     using TKeys = std::unordered_map<size_t, size_t>; // a key's hash, and its entry
     void Take(std::string_view Line);
     void Keep(TMade Made, std::string_view Sha256);
+    // The number a record's lines give these settings; called under the lock.
+    std::optional<size_t> SettingsNumberOf(const std::string& Settings) const;
     std::optional<TMade> FindIn(const TKeys& Keys, const std::string& Key,
                                 const std::string& Settings,
                                 const std::function<bool(const TMade&)>& Matches) const;

@@ -235,15 +235,16 @@ bool TConvertJob::TakeMadeOutput(const TPreparedFile& File, TConversionEntry& En
     const std::optional<TRecordIndex::TMade> Intended =
         Record.FindIntended(Entry.Source, SettingsKey(Entry));
     if (!Intended || !SameSource(*Intended, Entry) ||
-        !InFolder(Intended->Output, Settings.OutputFolder) ||
-        PathKindOf(Intended->Output) != TPathKind::RegularFile)
+        !InFolder(Intended->Output, Settings.OutputFolder))
         return false;
-    const double Seconds = static_cast<double>(Prober.ProbeMilliseconds(Intended->Output)) / 1000;
-    if (!evc::HoldsWhole(CutSecondsOf({Entry.Source, File.StartTime, File.EndTime}), Seconds))
+    const std::optional<double> Seconds = WholeOutputSeconds(
+        Prober, Intended->Output,
+        static_cast<double>(CutSecondsOf({Entry.Source, File.StartTime, File.EndTime})));
+    if (!Seconds)
         return false;
     Entry.Outcome = {TKind::Converted, Intended->Output,
                      "made by a run that ended before it could record it"};
-    NoteOutput(Entry, Seconds);
+    NoteOutput(Entry, *Seconds);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "DurationProbe.h"
 
+#include "EvcContract.h"
+#include "FileSystem.h"
 #include "LocalMedia.h"
 #include "MediaLength.h"
 
@@ -63,4 +65,12 @@ int64_t TMediaDurationProber::ProbeMilliseconds(const std::string& Path) const {
         HoldsUndecodableRealVideo11(*Context) || !HoldsPlayableMedia(*Context))
         return 0;
     return Length.Microseconds / (AV_TIME_BASE / 1000);
+}
+
+std::optional<double> WholeOutputSeconds(const IDurationProber& Prober, const std::string& Output,
+                                         double CutSeconds) {
+    if (CutSeconds <= 0 || !IsRegularFile(Output))
+        return std::nullopt;
+    const double Seconds = static_cast<double>(Prober.ProbeMilliseconds(Output)) / 1000;
+    return evc::HoldsWhole(CutSeconds, Seconds) ? std::optional(Seconds) : std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Finds out how long a media file plays. The program probes in process with
@@ -19,6 +20,11 @@ public:
         return int64_t{ProbeDuration(Path)} * 1000;
     }
 };
+
+// How long the output a conversion left unrecorded plays, when it is a regular
+// file that holds the whole cut of CutSeconds; nothing otherwise.
+std::optional<double> WholeOutputSeconds(const IDurationProber& Prober, const std::string& Output,
+                                         double CutSeconds);
 
 // Probes only regular files on this machine, and gives up on a file that takes
 // longer than TimeLimit, as on a network share that stopped answering.

@@ -1,7 +1,6 @@
 #include "ListJournal.h"
 
 #include "DurationProbe.h"
-#include "EvcContract.h"
 #include "FileSystem.h"
 #include "StrFunc.h"
 #include "TimeTexts.h"
@@ -275,11 +274,8 @@ TJournalRow WithIntendedOutput(TJournalRow Kept, const TJournalIntent& Intent,
         std::filesystem::file_size(Intent.Source, Unreadable) == Intent.SourceSize && !Unreadable;
     const double Cut =
         static_cast<double>(SecondsOfTimeText(Kept.EndTime) - SecondsOfTimeText(Kept.StartTime));
-    if (!SameSource || Cut <= 0 || Kept.Outcome.Kind != TFileOutcome::TKind::None ||
-        !IsRegularFile(Intent.Output))
-        return Kept;
-    const double Seconds = static_cast<double>(Prober.ProbeMilliseconds(Intent.Output)) / 1000;
-    if (evc::HoldsWhole(Cut, Seconds))
+    if (SameSource && Kept.Outcome.Kind == TFileOutcome::TKind::None &&
+        WholeOutputSeconds(Prober, Intent.Output, Cut))
         Kept.Outcome = {TFileOutcome::TKind::Converted, Intent.Output};
     return Kept;
 }
